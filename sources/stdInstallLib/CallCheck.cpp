@@ -1,5 +1,6 @@
 #include "CallCheck.h"
 
+#include "DecimalText.h"
 #include "Session.h"
 
 namespace msistd {
@@ -27,11 +28,11 @@ const wchar_t* OrEmpty(const wchar_t* text) {
 
 std::wstring BuildReport(UINT result, const wchar_t* function, const wchar_t* call,
                          const wchar_t* file, int line, const wchar_t* kind) {
-    // Joined rather than streamed: a wide stream would pull the whole locale
+    // Joined rather than streamed: a wide stream would bring the locale
     // machinery into the DLL for these two numbers.
     std::wstring report = kind ? kind : L"Error: ";
     report += L" error code: ";
-    report += std::to_wstring(result);
+    report += DecimalText(result);
     report += L" (";
     report += SystemErrorText(result);
     report += L"), call: ";
@@ -41,7 +42,7 @@ std::wstring BuildReport(UINT result, const wchar_t* function, const wchar_t* ca
     report += L", file:";
     report += OrEmpty(file);
     report += L", line:";
-    report += std::to_wstring(line);
+    report += DecimalText(line);
     report += L"\n";
     return report;
 }
