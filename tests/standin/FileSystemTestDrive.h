@@ -21,6 +21,7 @@ protected:
     void SetUp() override { standin::MapDrive(L'C', temp_.Path()); }
     void TearDown() override {
         standin::UnmapAllDrives();
+        standin::ClearReparseTags();
         standin::SetSymbolicLinkPrivilege(true);
         EXPECT_EQ(standin::OpenFindHandleCount(), 0u);
     }
