@@ -52,6 +52,10 @@ void ClearReparseTags();
 // ERROR_PRIVILEGE_NOT_HELD (1314). Held unless a test says otherwise.
 void SetSymbolicLinkPrivilege(bool held);
 
+// Makes CreateSymbolicLinkW behave as Wine 8's does: it reports success and
+// makes nothing. Off unless a test says otherwise.
+void SetSymbolicLinkCreationStubbed(bool stubbed);
+
 // Whether GetProcAddress finds CreateSymbolicLinkW in kernel32, as on
 // Windows 6.0 and later. Available unless a test says otherwise.
 void SetSymbolicLinksAvailable(bool available);
@@ -62,5 +66,9 @@ size_t OpenFindHandleCount();
 // The version VerifyVersionInfoW compares with; 6.1 service pack 0.0 unless set.
 void SetWindowsVersion(unsigned major, unsigned minor, unsigned servicePackMajor = 0,
                        unsigned servicePackMinor = 0);
+
+// Back to the state at start: no drive or share mapped, no planted tag,
+// symbolic links available and allowed and made for real, Windows 6.1.
+void ResetFileSystemStandIn();
 
 }  // namespace standin

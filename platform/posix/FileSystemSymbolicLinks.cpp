@@ -16,6 +16,7 @@ namespace standin {
 namespace {
 
 std::atomic<bool> privilegeHeld{true};
+std::atomic<bool> creationStubbed{false};
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
@@ -67,6 +68,8 @@ bool TargetText(const std::wstring& target, const std::wstring& linkPath, std::s
 
 void SetSymbolicLinkPrivilege(bool held) { privilegeHeld = held; }
 
+void SetSymbolicLinkCreationStubbed(bool stubbed) { creationStubbed = stubbed; }
+
 }  // namespace standin
 
 extern "C" BOOLEAN WINAPI CreateSymbolicLinkW(LPCWSTR linkPath, LPCWSTR targetPath, DWORD flags) {
@@ -82,6 +85,8 @@ extern "C" BOOLEAN WINAPI CreateSymbolicLinkW(LPCWSTR linkPath, LPCWSTR targetPa
         SetThreadLastError(ERROR_PRIVILEGE_NOT_HELD);
         return FALSE;
     }
+    if (creationStubbed)
+        return TRUE;
     ResolvedPath link;
     if (!ResolveForCall(linkPath, link))
         return FALSE;

@@ -183,6 +183,51 @@ TEST_F(DeferredActionTest, RemoveLinksKeepsLinksWhoseTargetDirectoryExists) {
     EXPECT_TRUE(Exists("keep/other.txt"));
 }
 
+// A target whose attributes cannot be read (access denied) may well be there:
+// neither removal nor re-targeting takes it as gone, and the link stays.
+TEST_F(DeferredActionTest, ATargetThatCannotBeReadKeepsItsLink) {
+    MakeDirectory("apps");
+    MakeDirectory("apps/app 1.0");
+    MakeDirectory("apps/app 2.0");
+    Run(CreateLinks, L"<links><entry symlink=\"C:\\current\" target=\"C:\\apps\\app 1.0\"/></links>");
+    const std::wstring data = L"<links><entry symlink=\"C:\\current\" target=\"C:\\apps\\app 1.0\" "
+                              L"re_target=\"1\" exclude=\"\"/></links>";
+    const struct {
+        Action action;
+        const wchar_t* prefix;
+        const wchar_t* outcome;
+    } cases[] = {
+        {RemoveLinks, L"Tessaline:RemoveLinks: ", L"Failed: failed to remove link"},
+        {ReTargetLinks, L"Tessaline:ReTargetLinks: ", L"Failed: failed to create (Re-Target) link"},
+    };
+    for (const auto& c : cases) {
+        standin::InjectFault("GetFileAttributesW", 1, ERROR_ACCESS_DENIED);
+        const Lines log = Run(c.action, data);
+        standin::ClearFaults();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(Lines(log.end() - 2, log.end()),
+                  (Lines{c.prefix + std::wstring(L"Error: Can not read the attributes of C:\\apps\\app 1.0: "
+                                                 L"Access is denied.\r\n"),
+                         c.prefix + std::wstring(c.outcome)}));
+        EXPECT_EQ(LinkTarget("current"), Posix("apps/app 1.0"));
+    }
+}
+
+// A relative target is where the link reaches it, from the link's directory.
+TEST_F(DeferredActionTest, RemoveLinksReadsARelativeTargetFromTheLinksDirectory) {
+    MakeDirectory("apps");
+    MakeDirectory("apps/app");
+    MakeDirectory("links");
+    const std::wstring data = L"<links><entry symlink=\"C:\\links\\current\" target=\"..\\apps\\app\" "
+                              L"re_target=\"\" exclude=\"\"/></links>";
+    Run(CreateLinks, data);
+    ASSERT_EQ(LinkTarget("links/current"), "../apps/app");
+    EXPECT_EQ(Run(RemoveLinks, data).back(), Remove(L"Target Directory exists: ..\\apps\\app"));
+    ASSERT_EQ(rmdir(Posix("apps/app").c_str()), 0);
+    EXPECT_EQ(Run(RemoveLinks, data).back(), Remove(L"Success: link is removed"));
+    EXPECT_FALSE(Exists("links/current"));
+}
+
 TEST_F(DeferredActionTest, OutOfMemoryIsCaughtAtTheExport) {
     const std::wstring data = L"<links><entry symlink=\"C:\\l\" target=\"C:\\t\"/></links>";
     standin::InjectFault("IXMLDOMDocument::loadXML", 1, 0, standin::FaultKind::ThrowBadAlloc);
