@@ -298,13 +298,18 @@ Attribute Document::CreateAttribute(const std::wstring& name) {
 
 namespace {
 
+// IXMLDOMDocument2, the document's interface that takes properties. Its IID
+// is in no import library MinGW-w64 ships.
+const IID DocumentWithPropertiesId = {
+    0x2933bf95, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
+
 // A link list never needs a document type, and one could declare entities or
 // name external resources: MSXML is told to refuse it and to fetch nothing.
 // A DOM that ignores the property (Wine's does) is caught after loading.
 void ProhibitDocumentType(IXMLDOMDocument* document) {
     document->put_resolveExternals(VARIANT_FALSE);
     ComPtr<IXMLDOMDocument2> document2;
-    if (FAILED(document->QueryInterface(IID_IXMLDOMDocument2, document2.OutVoid())) || !document2)
+    if (FAILED(document->QueryInterface(DocumentWithPropertiesId, document2.OutVoid())) || !document2)
         return;
     Bstr name(L"ProhibitDTD");
     if (!name)
