@@ -228,6 +228,28 @@ TEST_F(DeferredActionTest, RemoveLinksReadsARelativeTargetFromTheLinksDirectory)
     EXPECT_FALSE(Exists("links/current"));
 }
 
+// A share takes links like a drive: made, re-targeted, removed, and its
+// root never taken by the climb.
+TEST_F(DeferredActionTest, LinksOnAShareAreMadeReTargetedAndRemoved) {
+    MakeDirectory("share");
+    MakeDirectory("share/Apps");
+    MakeDirectory("share/Apps/App 1.2");
+    MakeDirectory("share/Apps/App 1.3");
+    ASSERT_TRUE(standin::MapShare(L"\\\\server\\apps", Posix("share")));
+    const std::wstring data =
+        L"<links><entry symlink=\"\\\\server\\apps\\current\" target=\"\\\\server\\apps\\Apps\\App 1.2\" "
+        L"re_target=\"1\" exclude=\"\"/></links>";
+    EXPECT_EQ(Run(CreateLinks, data).back(), Create(L"Success: link is created"));
+    ASSERT_EQ(rmdir(Posix("share/Apps/App 1.2").c_str()), 0);
+    SessionHandle reTarget(standin::CreateDeferredSession(data));
+    EXPECT_EQ(ReTargetLinks(reTarget.Get()), 0u);
+    EXPECT_EQ(reTarget.Log().back(), L"Tessaline:ReTargetLinks: Success: link is created. Re-Targeted");
+    EXPECT_EQ(LinkTarget("share/current"), Posix("share/Apps/App 1.3"));
+    EXPECT_EQ(Run(RemoveLinks, data).back(), Remove(L"Success: link is removed"));
+    EXPECT_FALSE(Exists("share/current"));
+    EXPECT_TRUE(Exists("share"));
+}
+
 TEST_F(DeferredActionTest, OutOfMemoryIsCaughtAtTheExport) {
     const std::wstring data = L"<links><entry symlink=\"C:\\l\" target=\"C:\\t\"/></links>";
     standin::InjectFault("IXMLDOMDocument::loadXML", 1, 0, standin::FaultKind::ThrowBadAlloc);
