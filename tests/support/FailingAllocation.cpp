@@ -25,11 +25,25 @@ void FailAllocation(unsigned nth) {
 
 }  // namespace testsupport
 
-// The replaceable global forms; the library's nothrow and aligned forms fall
-// back on these or on malloc and free.
+// Every replaceable form that takes or frees plain (not over-aligned)
+// memory, so that each block is freed by the form that matches its
+// allocation (a sanitizer checks the pairs). The nothrow forms answer null
+// where the others throw.
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept {
+    return operator new(size, nothrow);
+}
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
