@@ -2,6 +2,7 @@
 
 #include "DecimalText.h"
 #include "Session.h"
+#include "SystemMessageText.h"
 
 namespace msistd {
 
@@ -72,18 +73,9 @@ UINT CheckCall(UINT result, const wchar_t* function, const wchar_t* call, const 
 }
 
 std::wstring SystemErrorText(UINT code) {
-    std::wstring text = L"Unknown error";
-    wchar_t* buffer = nullptr;
-    // Inserts are ignored: a system text holding %1 would otherwise make the
-    // system read arguments that are not there.
-    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                        FORMAT_MESSAGE_FROM_SYSTEM;
-    DWORD length = FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0,
-                                  nullptr);
-    if (length != 0 && buffer)
-        text.assign(buffer, length);
-    if (buffer)
-        LocalFree(buffer);
+    std::wstring text = SystemMessageText(code);
+    if (text.empty())
+        text = L"Unknown error";
     return text;
 }
 

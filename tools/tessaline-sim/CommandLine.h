@@ -9,8 +9,9 @@ namespace tessalinesim {
 
 enum class Mode { Install, Uninstall, Repair };
 
+// A drive ("C", upper case) or a share ("\\\\server\\share") mapped to a directory.
 struct DriveMapping {
-    wchar_t letter;         // upper case
+    std::wstring volume;
     std::string directory;  // as given; checked by the caller
 };
 

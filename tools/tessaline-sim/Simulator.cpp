@@ -6,10 +6,12 @@
 
 #include "CommandLine.h"
 #include "PackageRun.h"
+#include "StandardFolders.h"
 #include "TessalineVersion.h"
 #include "platform/posix/DebugOutput.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
+#include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/MsiHandle.h"
 
 namespace tessalinesim {
@@ -59,9 +61,9 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out,
     for (const DriveMapping& drive : options.drives) {
         const std::string directory = CanonicalDirectory(drive.directory);
         if (directory.empty())
-            return Refuse(err, "bad drive mapping '" + std::string(1, char(drive.letter)) + "=" +
+            return Refuse(err, "bad drive mapping '" + standin::ToUtf8(drive.volume) + "=" +
                                    drive.directory + "': no such directory");
-        drives.push_back({drive.letter, directory});
+        drives.push_back({drive.volume, directory});
     }
 
     if (!IsRegularFile(options.package))
@@ -73,9 +75,17 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out,
                                (why.empty() ? std::string() : ": " + why));
 
     standin::UnmapAllDrives();
-    for (const DriveMapping& drive : drives)
-        standin::MapDrive(drive.letter, drive.directory);
+    for (const DriveMapping& drive : drives) {
+        if (drive.volume.size() == 1)
+            standin::MapDrive(drive.volume[0], drive.directory);
+        else
+            standin::MapShare(drive.volume, drive.directory);
+    }
     standin::EchoDebugOutput(options.debugOutput);
+    for (const StandardFolder& variable : StandardEnvironment()) {
+        const std::string name = standin::ToUtf8(variable.property);
+        setenv(name.c_str(), standin::ToUtf8(variable.path).c_str(), 0);  // unless set
+    }
 
     const msistd::CMSIHANDLE session(standin::CreateSession(database.MsiHandle()), true);
     if (session.MsiHandle() == 0) {

@@ -42,4 +42,20 @@ const std::vector<StandardFolder>& StandardFolders() {
     return folders;
 }
 
+const std::vector<StandardFolder>& StandardEnvironment() {
+    static const std::vector<StandardFolder> variables = {
+        {L"SystemRoot", L"C:\\Windows"},
+        {L"ProgramFiles", L"C:\\Program Files"},
+        {L"ProgramFiles(x86)", L"C:\\Program Files (x86)"},
+        {L"ProgramW6432", L"C:\\Program Files"},
+        {L"ProgramData", L"C:\\ProgramData"},
+        {L"ALLUSERSPROFILE", L"C:\\ProgramData"},
+        {L"PUBLIC", L"C:\\Users\\Public"},
+        {L"USERPROFILE", L"C:\\Users\\User"},
+        {L"APPDATA", L"C:\\Users\\User\\AppData\\Roaming"},
+        {L"LOCALAPPDATA", L"C:\\Users\\User\\AppData\\Local"},
+    };
+    return variables;
+}
+
 }  // namespace tessalinesim

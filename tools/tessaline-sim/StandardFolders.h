@@ -15,4 +15,10 @@ struct StandardFolder {
 // ROOTDRIVE first: the root of TARGETDIR when nothing else places it.
 const std::vector<StandardFolder>& StandardFolders();
 
+// The environment variables that name the same folders on that Windows
+// (`property` holds the variable's name; paths end without a backslash, as
+// Windows sets them). The simulator sets the ones that are not set, so that
+// "[%ProgramData]" formats and a removal spares these folders as on Windows.
+const std::vector<StandardFolder>& StandardEnvironment();
+
 }  // namespace tessalinesim
