@@ -22,12 +22,12 @@
 # transcript:
 #   - the exit code;
 #   - for each custom action of the package, InstallFiles, RemoveFiles and
-#     RemoveExistingProducts, in log order, an "Action start" (after the line "Execution script:" for
-#     the runs of deferred actions) and an "Action ended ... return value"
-#     line with everything the action logged in between, line for line (the
-#     actions' prefixed lines, the unprefixed error reports, and the
-#     continuation lines of multi-line texts such as the link list that
-#     Wine's MSXML indents);
+#     RemoveExistingProducts, in log order, an "Action start" (after the
+#     line "Execution script:" for the runs inside the script) and an
+#     "Action ended ... return value" line with everything the action logged
+#     in between, line for line (the actions' prefixed lines, the unprefixed
+#     error reports, the files' lines, and the continuation lines of
+#     multi-line texts such as the link list that Wine's MSXML indents);
 #   - the six deferred-action properties from the log's property dump;
 # and compares it with expected/NAME.STEP.txt. Two differences between the
 # runs are evened out: a 32-bit package's Program Files folder,
@@ -86,7 +86,7 @@ wine_runnable
 case $? in
   1) skip "$wine_unrunnable" ;;
   2) echo "SKIP: wine end-to-end test ($arch) NOT RUN: $wine_unrunnable"
-     echo "      The $arch DLL was not run in an installer on this machine."
+     echo "      The $arch Tessaline.dll was not run in an installer on this machine."
      exit 77 ;;
 esac
 for tool in wixl msibuild msiinfo timeout iconv; do
