@@ -65,14 +65,6 @@ command_timeout=300
 deferred_properties="CreateSymbolicLinks RemoveSymbolicLinks ReTargetSymbolicLinks
 CreateSymbolicLinksRollback RemoveSymbolicLinksRollback ReTargetSymbolicLinksRollback"
 
-skip() {
-  if [ "${CI:-}" = "true" ]; then
-    echo "FAIL: wine end-to-end test ($arch) cannot run in CI: $*"
-    exit 1
-  fi
-  echo "SKIP: wine end-to-end test ($arch): $*"
-  exit 77
-}
 
 if [ $# -lt 2 ]; then
   echo "usage: $0 x86|x64 DLL [PACKAGE...]" >&2
@@ -82,15 +74,9 @@ arch=$1
 wine_arch "$arch" || exit 2
 dll=$(realpath -m "$2")
 shift 2
-wine_runnable
-case $? in
-  1) skip "$wine_unrunnable" ;;
-  2) echo "SKIP: wine end-to-end test ($arch) NOT RUN: $wine_unrunnable"
-     echo "      The $arch Tessaline.dll was not run in an installer on this machine."
-     exit 77 ;;
-esac
+wine_require "wine end-to-end test ($arch)"
 for tool in wixl msibuild msiinfo timeout iconv; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool not found"
+  command -v "$tool" >/dev/null 2>&1 || wine_skip "wine end-to-end test ($arch)" "$tool not found"
 done
 if [ ! -f "$dll" ]; then
   echo "FAIL: $dll not found"

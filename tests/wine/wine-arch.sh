@@ -14,6 +14,10 @@
 # wine_runnable: 0 when the loader runs; otherwise sets wine_unrunnable to
 # the reason and answers 1 (the loader is missing: an install step is
 # missing) or 2 (the kernel runs no 32-bit program: no install step helps).
+#
+# wine_skip TEST REASON: ends the script as skipped (77), or failed with
+# CI=true. wine_require TEST: goes on only when the loaders run; a kernel
+# that runs no 32-bit program ends it as skipped even in CI, said loudly.
 
 wine64_loader=${TESSALINE_WINE64:-/usr/lib/wine/wine64}
 wine_server=${TESSALINE_WINESERVER:-/usr/lib/wine/wineserver}
@@ -59,4 +63,23 @@ wine_runnable() {
     return 2
   fi
   return 0
+}
+
+wine_skip() {
+  if [ "${CI:-}" = "true" ]; then
+    echo "FAIL: $1 cannot run in CI: $2"
+    exit 1
+  fi
+  echo "SKIP: $1: $2"
+  exit 77
+}
+
+wine_require() {
+  wine_runnable
+  case $? in
+    1) wine_skip "$1" "$wine_unrunnable" ;;
+    2) echo "SKIP: $1 NOT RUN: $wine_unrunnable"
+       echo "      The $wixl_arch Tessaline.dll was not run in an installer on this machine."
+       exit 77 ;;
+  esac
 }

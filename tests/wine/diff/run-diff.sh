@@ -19,15 +19,6 @@ source_root=$(cd "$here/../../.." && pwd)
 # shellcheck source=../wine-arch.sh
 . "$here/../wine-arch.sh"
 
-skip() {
-  if [ "${CI:-}" = "true" ]; then
-    echo "FAIL: differential test ($arch) cannot run in CI: $*"
-    exit 1
-  fi
-  echo "SKIP: differential test ($arch): $*"
-  exit 77
-}
-
 if [ $# -ne 2 ]; then
   echo "usage: $0 x86|x64 STANDIN_PROGRAM" >&2
   exit 2
@@ -36,14 +27,9 @@ arch=$1
 wine_arch "$arch" || exit 2
 compiler=$mingw_compiler
 standin=$(realpath -m "$2")
-wine_runnable
-case $? in
-  1) skip "$wine_unrunnable" ;;
-  2) echo "SKIP: differential test ($arch) NOT RUN: $wine_unrunnable"
-     exit 77 ;;
-esac
+wine_require "differential test ($arch)"
 for tool in wixl "$compiler" timeout; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool not found"
+  command -v "$tool" >/dev/null 2>&1 || wine_skip "differential test ($arch)" "$tool not found"
 done
 if [ ! -x "$standin" ]; then
   echo "FAIL: $standin not found"
