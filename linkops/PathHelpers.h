@@ -17,4 +17,11 @@ std::wstring ParentPath(const std::wstring& path);
 // so a path ending in a backslash gives "".
 std::wstring LastPathComponent(const std::wstring& path);
 
+// Whether the system reads `path` without a current directory: a drive and
+// its root ("C:\..."), a share ("\\server\share..."), or a device or
+// long-path prefix ("\\?\...", "\\.\..."); either slash separates. "C:x",
+// "\x" and "x" are read against a current directory, which for the
+// installer's custom-action host is usually System32.
+bool IsAbsolutePath(const std::wstring& path);
+
 }  // namespace linkops

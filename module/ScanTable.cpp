@@ -2,6 +2,7 @@
 // link list of the deferred actions.
 #include <string>
 
+#include "linkops/PathHelpers.h"
 #include "module/ActionRunner.h"
 #include "module/Actions.h"
 #include "module/CollapseBackslashes.h"
@@ -96,7 +97,11 @@ bool ProcessRow(const msistd::CRecord& row, LinkListWriter& links,
     if (entry.symlink.empty() || entry.target.empty()) {
         session.Log(L"    no enought information. skip.");
     } else if (AcceptsRow(condition, session)) {
-        if (!CanTravelInTheList(entry)) {
+        if (!linkops::IsAbsolutePath(entry.symlink)) {
+            // The system would read it against the installer's current
+            // directory, System32 as a rule: never a place the author meant.
+            session.Log(L"Failed: the link path is not an absolute path: " + entry.symlink);
+        } else if (!CanTravelInTheList(entry)) {
             // Written into the list, such a character would make the whole
             // list unreadable for the deferred actions, not just this row.
             session.Log(L"Failed: the link holds a character that the XML document cannot carry");

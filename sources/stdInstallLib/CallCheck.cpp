@@ -1,7 +1,6 @@
 #include "CallCheck.h"
 
-#include <sstream>
-
+#include "DecimalText.h"
 #include "Session.h"
 
 namespace msistd {
@@ -29,11 +28,23 @@ const wchar_t* OrEmpty(const wchar_t* text) {
 
 std::wstring BuildReport(UINT result, const wchar_t* function, const wchar_t* call,
                          const wchar_t* file, int line, const wchar_t* kind) {
-    std::wostringstream report;
-    report << (kind ? kind : L"Error: ") << L" error code: " << result << L" ("
-           << SystemErrorText(result) << L")" << L", call: " << OrEmpty(call) << L", function:"
-           << OrEmpty(function) << L", file:" << OrEmpty(file) << L", line:" << line << L"\n";
-    return report.str();
+    // Joined rather than streamed: a wide stream would bring the locale
+    // machinery into the DLL for these two numbers.
+    std::wstring report = kind ? kind : L"Error: ";
+    report += L" error code: ";
+    report += DecimalText(result);
+    report += L" (";
+    report += SystemErrorText(result);
+    report += L"), call: ";
+    report += OrEmpty(call);
+    report += L", function:";
+    report += OrEmpty(function);
+    report += L", file:";
+    report += OrEmpty(file);
+    report += L", line:";
+    report += DecimalText(line);
+    report += L"\n";
+    return report;
 }
 
 }  // namespace

@@ -61,4 +61,34 @@ TEST(PathHelpers, LastPathComponentTakesTheTextAfterTheLastBackslash) {
     ExpectEach(linkops::LastPathComponent, cases);
 }
 
+TEST(PathHelpers, IsAbsolutePathAcceptsOnlyPathsWithoutACurrentDirectory) {
+    const struct {
+        const wchar_t* path;
+        bool absolute;
+    } cases[] = {
+        {L"C:\\", true},
+        {L"c:\\Links\\current", true},
+        {L"C:/Links", true},
+        {L"\\\\server\\share", true},
+        {L"\\\\server\\share\\dir\\link", true},
+        {L"//server/share/link", true},
+        {L"\\\\?\\C:\\Links", true},
+        {L"\\\\?\\UNC\\server\\share", true},
+        {L"\\\\.\\C:\\Links", true},
+        {L"", false},
+        {L"current", false},
+        {L"Links\\current", false},
+        {L"C:", false},
+        {L"C:current", false},
+        {L"\\Links\\current", false},
+        {L"\\\\", false},
+        {L"\\\\server", false},
+        {L"\\\\server\\", false},
+        {L"\\\\\\share", false},
+        {L"1:\\x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(linkops::IsAbsolutePath(c.path), c.absolute) << c.path;
+}
+
 }  // namespace

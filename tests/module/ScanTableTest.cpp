@@ -215,6 +215,41 @@ TEST_F(ScanTableTest, AllRowsDroppedSchedulesNothing) {
     EXPECT_EQ(package.Published(), PublishedAs(L""));
 }
 
+// A link path the system would read against the installer's current
+// directory (System32, as a rule) is refused; the other rows are scheduled.
+TEST_F(ScanTableTest, LinkPathThatIsNotAbsoluteIsRefused) {
+    Package package({
+        {"[INSTALDIR]current", "C:\\data", "", "", ""},  // a misspelt property
+        {"\\links\\rooted", "C:\\data", "", "", ""},
+        {"C:links", "C:\\data", "", "", ""},
+        {"C:\\links\\ok", "data", "", "", ""},  // a relative target is the link's own affair
+    });
+    package.SetProperty(L"INSTALLDIR", L"C:\\Program Files\\App\\");
+    EXPECT_EQ(ScanTable(package.Session()), 0u);
+    const std::wstring xml =
+        L"<links><entry symlink=\"C:\\links\\ok\" target=\"data\" re_target=\"\" exclude=\"\"/></links>";
+    auto refused = [](const std::wstring& symlink) {
+        return Lines{Separator,
+                     Line(L"Processing: symlink = " + symlink +
+                          L", target = C:\\data, condition: , re-target: , exclude: "),
+                     AcceptedWithoutCondition,
+                     Line(L"Failed: the link path is not an absolute path: " + symlink), Separator};
+    };
+    Lines expected = {Line(L"Starting..."), QueryLine};
+    for (const wchar_t* symlink : {L"current", L"\\links\\rooted", L"C:links"}) {
+        const Lines lines = refused(symlink);
+        expected.insert(expected.end(), lines.begin(), lines.end());
+    }
+    expected.insert(expected.end(),
+                    {Separator,
+                     Line(L"Processing: symlink = C:\\links\\ok, target = data, condition: , "
+                          L"re-target: , exclude: "),
+                     AcceptedWithoutCondition, Separator, EndOfRowsReport(),
+                     Line(L"output XML: " + xml)});
+    EXPECT_EQ(package.Log(), expected);
+    EXPECT_EQ(package.Published(), PublishedAs(xml));
+}
+
 TEST_F(ScanTableTest, BackslashRunsCollapseAfterTheProcessingLine) {
     Package package({
         // A directory property that ends in a backslash, then "\file".

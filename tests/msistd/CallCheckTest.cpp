@@ -36,6 +36,9 @@ TEST_F(CallCheckTest, ReportTexts) {
          L"Error:  error code: 5 (Access is denied.\r\n), call: , function:, file:, line:-7\n"},
         {"a code without text", 0xDEADu, nullptr, nullptr, nullptr, 0, L"K:",
          L"K: error code: 57005 (Unknown error), call: , function:, file:, line:0\n"},
+        {"a code above the signed range stays unsigned", 0x80004005u, nullptr, nullptr, nullptr,
+         2147483647, L"K:",
+         L"K: error code: 2147500037 (Unknown error), call: , function:, file:, line:2147483647\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -49,7 +49,7 @@ protected:
         standin::InjectFault(c.function, c.nth, 0, standin::FaultKind::ThrowBadAlloc);
         ActionRun run;
         if (action == "ScanTable") {
-            run = RunScanTable({{"[INSTALLDIR]a", "C:\\apps\\v2", "INSTALLME", "1", "x"},
+            run = RunScanTable({{"C:\\links\\[INSTALLDIR]a", "C:\\apps\\v2", "INSTALLME", "1", "x"},
                                 {"C:\\links\\b", "C:\\apps\\v2", "", "", ""}});
         } else if (action == "CreateLinks") {
             run = RunDeferred(CreateLinks, creations);

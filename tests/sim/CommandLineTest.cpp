@@ -41,11 +41,16 @@ TEST(CommandLine, DefaultsToAnInstallation) {
     EXPECT_TRUE(options.drives.empty());
 }
 
-TEST(CommandLine, HelpNeedsNoPackage) {
-    Options options;
+TEST(CommandLine, HelpAndVersionNeedNoPackage) {
+    Options help;
+    Options version;
     std::string error;
-    ASSERT_TRUE(ParseCommandLine({"--help"}, options, error));
-    EXPECT_TRUE(options.help);
+    ASSERT_TRUE(ParseCommandLine({"--help"}, help, error)) << error;
+    EXPECT_TRUE(help.help);
+    EXPECT_FALSE(help.version);
+    ASSERT_TRUE(ParseCommandLine({"--version"}, version, error)) << error;
+    EXPECT_TRUE(version.version);
+    EXPECT_FALSE(version.help);
 }
 
 struct BadUsage {

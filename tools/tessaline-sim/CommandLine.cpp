@@ -72,6 +72,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
             options.debugOutput = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
             error = "unknown option '" + argument + "'";
             return false;
@@ -85,7 +87,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
             options.package = argument;
         }
     }
-    if (!packageGiven && !options.help) {
+    if (!packageGiven && !options.help && !options.version) {
         error = "no package given";
         return false;
     }
@@ -112,6 +114,7 @@ std::string UsageText() {
             "                         in reverse order, as a failed installation would\n"
             "  --debug-output         echo the actions' debug output to stderr\n"
             "  --help                 this text\n"
+            "  --version              the version of Tessaline this tool belongs to\n"
             "\n"
             "Properties, later ones winning: the Property table; the mode; --property;\n"
             "then the standard folders below that are still unset. The Directory table is\n"

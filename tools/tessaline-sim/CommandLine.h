@@ -21,6 +21,7 @@ struct Options {
     bool rollback = false;
     bool debugOutput = false;
     bool help = false;
+    bool version = false;
     std::string package;
 };
 

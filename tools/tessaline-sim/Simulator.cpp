@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "PackageRun.h"
+#include "TessalineVersion.h"
 #include "platform/posix/DebugOutput.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
@@ -47,6 +48,10 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out,
         return Refuse(err, error + " (see --help)");
     if (options.help) {
         out << UsageText();
+        return kExitCompleted;
+    }
+    if (options.version) {
+        out << "tessaline-sim " TESSALINE_VERSION "\n";
         return kExitCompleted;
     }
 
