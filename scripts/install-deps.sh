@@ -7,17 +7,22 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64
   libmsi-dev libglib2.0-dev libpugixml-dev
-  wine64 wixl msitools
+  wine64 wine32:i386 wixl msitools
   osslsigncode openssl python3
   clang libclang-rt-14-dev
 )
+
+# wine32:i386 (Wine's 32-bit loader, which runs the 32-bit installer and so
+# the product DLL) comes from the i386 architecture.
+foreign_i386=true
+dpkg --print-foreign-architectures | grep -qx i386 || foreign_i386=false
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+if [ ${#missing[@]} -eq 0 ] && $foreign_i386; then
   echo "install-deps: all packages present"
   exit 0
 fi
@@ -28,5 +33,6 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 export DEBIAN_FRONTEND=noninteractive
+$foreign_i386 || dpkg --add-architecture i386
 apt-get update
 apt-get install -y --no-install-recommends "${missing[@]}"

@@ -21,8 +21,10 @@ if [ "${SKIP_ASAN:-0}" != 1 ]; then
   echo "== robustness: test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
   cmake --preset linux-asan >/dev/null
   cmake --build --preset linux-asan -j "$jobs"
-  # The sweep runs on its own below, where its tallies can be seen.
-  ctest --preset linux-asan -j "$jobs" -E 'FaultSweep\.'
+  # The sweep runs on its own below, where its tallies can be seen. The Wine
+  # end-to-end tests and the signed DLLs' run in them run no Linux code, so
+  # the suite has run them already.
+  ctest --preset linux-asan -j "$jobs" -E 'FaultSweep\.|wine_end_to_end_|dll_signed'
   if [ -x build/linux-asan/tests/test_sweep ]; then
     echo "== robustness: fault sweep under the sanitizers"
     sweep_log=build/linux-asan/sweep.log

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Checks the two cross-built DLLs as we ship them:
+# Checks the two cross-built DLLs as we ship them (what they do is tested by
+# running them: tests/wine/ installs packages with each DLL in Wine's real
+# installer, the i686 one under the 32-bit msiexec):
 #  - each exports exactly ScanTable, CreateLinks, RemoveLinks, ReTargetLinks,
 #    undecorated, and nothing else;
 #  - each imports system DLLs only (no libstdc++, libgcc or winpthread DLL:

@@ -6,8 +6,8 @@
 #    after signing is refused;
 #  - the demo package built with the signed i686 DLL is signed and verified
 #    the same way;
-#  - a package holding the signed x86_64 DLL runs in Wine's installer
-#    (tests/wine/run-e2e.sh on its `links` package).
+#  - a package holding each signed DLL runs in Wine's installer of its
+#    architecture (tests/wine/run-e2e.sh on its `links` package).
 # The key never leaves a temporary folder that only its owner can read,
 # removed on every way out.
 #
@@ -81,12 +81,19 @@ else
   fail "demo package not built: $(tail -3 demo.out)"
 fi
 
-# The installer with the signed DLL. When the end-to-end runner takes both
-# DLLs, pass x86/Tessaline.dll here too.
-status=0
-bash "$here/../wine/run-e2e.sh" "$work/x64/Tessaline.dll" links || status=$?
-[ "$status" = 77 ] && exit 77
-[ "$status" = 0 ] || fail "Wine's installer with the signed DLL (run-e2e.sh exit status $status)"
+# The installer with each signed DLL. A run that cannot happen says why
+# (exit 77; with CI=true only for a kernel that runs no 32-bit program).
+ran=0
+for arch in x86 x64; do
+  status=0
+  bash "$here/../wine/run-e2e.sh" "$arch" "$work/$arch/Tessaline.dll" links || status=$?
+  case $status in
+    0) ran=$((ran + 1)) ;;
+    77) ;;
+    *) fail "Wine's installer with the signed $arch DLL (run-e2e.sh exit status $status)" ;;
+  esac
+done
+[ "$ran" -eq 0 ] && [ "$failures" -eq 0 ] && exit 77
 
 if [ "$failures" -ne 0 ]; then
   echo "signing test: $failures failure(s)"

@@ -1,73 +1,82 @@
 #!/usr/bin/env bash
-# End-to-end test of Tessaline.dll (x86_64) in Wine's real installer.
+# End-to-end test of Tessaline.dll in Wine's real installer, for one
+# architecture: x86 runs the i686 DLL in 32-bit packages under the 32-bit
+# msiexec of a WoW64 prefix, x64 the x86_64 DLL in 64-bit packages under
+# wine64. Both meet the same expected transcripts.
 #
-# For every package under packages/ the runner builds an .msi from the
-# sources kept here (wixl for the product skeleton in package/product.wxs,
-# msibuild for the Binary, CustomAction and Tessaline tables and the sequence
-# rows), then, in a fresh copy of a freshly booted WINEPREFIX, runs
-#   msiexec /i PKG /qn /l*v LOG                                  (install)
-#   msiexec /i PKG REINSTALL=ALL REINSTALLMODE=omus /qn /l*v LOG (repair)
-#   msiexec /x PKG /qn /l*v LOG                                  (uninstall)
+# Every package directory under packages/ is a scenario, played in a fresh
+# copy of a freshly booted WINEPREFIX. Its packages are built by
+# build-package.sh (the skeleton package/product.wxs, the recipe's rows of
+# package/, the package's own rows). packages/NAME/operations.txt lists the
+# steps, one a line (default: install 0, repair 0, uninstall 0):
+#   install CODE [PACKAGE]        msiexec /i PKG
+#   repair CODE [PACKAGE]         msiexec /i PKG REINSTALL=ALL REINSTALLMODE=omus
+#   minor-upgrade CODE PACKAGE    msiexec /i PKG REINSTALL=ALL REINSTALLMODE=vomus
+#   major-upgrade CODE PACKAGE    msiexec /i PKG (a newer product that removes this one)
+#   uninstall CODE [PACKAGE]      msiexec /x PKG
+#   delete PATH | mkdir PATH      in the prefix, PATH below the Program Files folder
 # (Wine's msiexec /f cannot repair from a package file, hence REINSTALL=ALL.)
-# Each run must exit with 0, unless packages/NAME/operations.txt names the
-# operations to run and the exit code each must give. From each log it
-# writes a transcript:
+# PKG is NAME.msi, or PACKAGE.msi: another package directory, whose own
+# operations.txt may hold no step (it is then only built for others). CODE
+# is the exit code msiexec must give. From each msiexec log it writes a
+# transcript:
 #   - the exit code;
-#   - for each custom action of the package, in log order, an "Action start"
-#     (after the line "Execution script:" for the runs of deferred actions)
-#     and an "Action ended ... return value" line with everything the action
-#     logged in between, line for line (the actions' prefixed lines, the
-#     unprefixed error reports, and the continuation lines of multi-line
-#     texts such as the link list that Wine's MSXML indents);
-#   - the six deferred-action properties from the log's property dump.
-# and compares it with expected/PACKAGE.OPERATION.txt.
+#   - for each custom action of the package, InstallFiles, RemoveFiles and
+#     RemoveExistingProducts, in log order, an "Action start" (after the
+#     line "Execution script:" for the runs inside the script) and an
+#     "Action ended ... return value" line with everything the action logged
+#     in between, line for line (the actions' prefixed lines, the unprefixed
+#     error reports, the files' lines, and the continuation lines of
+#     multi-line texts such as the link list that Wine's MSXML indents);
+#   - the six deferred-action properties from the log's property dump;
+# and compares it with expected/NAME.STEP.txt. Two differences between the
+# runs are evened out: a 32-bit package's Program Files folder,
+# "C:\Program Files (x86)\", reads "C:\Program Files\"; and the pairs of
+# lines the target search writes for each directory it meets are sorted by
+# name, since Wine lists a directory in the host file system's order.
 #
 # Wine's CreateSymbolicLinkW (Wine 8) reports success and makes nothing, so
 # what this test asserts is what the log shows; the effects on the file
-# system are asserted by the stand-in tests on Linux. Under Wine the log
-# therefore shows every link as made and, on removal, as never there; the
-# return-code line after CreateSymbolicLinkW carries whatever last error the
-# stub left behind; system message texts are Wine's own; and Wine's MSXML
-# indents the link list (CR LF and a tab before each entry), so it spans
-# several lines. CR is shown as "␍" in the transcripts. Error reports name
-# the source line of the failing call ("line:17"): moving that call in
-# sources/stdInstallLib changes the expected transcripts too.
+# system are asserted by the stand-in tests and the simulator on Linux. Under
+# Wine the log therefore shows every link as made and, on removal, as never
+# there; the return-code line after CreateSymbolicLinkW carries whatever last
+# error the stub left behind; system message texts are Wine's own; and
+# Wine's MSXML indents the link list (CR LF and a tab before each entry), so
+# it spans several lines. CR is shown as "␍" in the transcripts. Error
+# reports name the source line of the failing call ("line:17"): moving that
+# call in sources/stdInstallLib changes the expected transcripts too.
 #
-# Usage: run-e2e.sh WIN64_DLL [PACKAGE...]
+# Usage: run-e2e.sh ARCH DLL [PACKAGE...]
+#   ARCH is x86 or x64; DLL the Tessaline.dll of that architecture.
 #   TESSALINE_WINE_UPDATE=1 rewrites the expected files from this run (read
 #   the diff before committing it).
 #   TESSALINE_WINE_KEEP=1 keeps the work folder (logs, packages, prefixes).
-# Exit status: 0 pass, 1 failure, 77 skipped (no wine64, wixl or msibuild).
-# With CI=true a skip is a failure.
+# Exit status: 0 pass, 1 failure, 77 skipped: no Wine for ARCH or a missing
+# tool (with CI=true a failure), or a kernel that runs no 32-bit program
+# (x86 only; said loudly, and a skip in CI too: no install step can help).
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-wine_loader=${TESSALINE_WINE64:-/usr/lib/wine/wine64}
-wine_server=${TESSALINE_WINESERVER:-/usr/lib/wine/wineserver}
+# shellcheck source=wine-arch.sh
+. "$here/wine-arch.sh"
 command_timeout=300
 
 # The six properties ScanTable writes, in the order it writes them.
 deferred_properties="CreateSymbolicLinks RemoveSymbolicLinks ReTargetSymbolicLinks
 CreateSymbolicLinksRollback RemoveSymbolicLinksRollback ReTargetSymbolicLinksRollback"
 
-skip() {
-  if [ "${CI:-}" = "true" ]; then
-    echo "FAIL: wine end-to-end test cannot run in CI: $*"
-    exit 1
-  fi
-  echo "SKIP: wine end-to-end test: $*"
-  exit 77
-}
 
-if [ $# -lt 1 ]; then
-  echo "usage: $0 WIN64_DLL [PACKAGE...]" >&2
+if [ $# -lt 2 ]; then
+  echo "usage: $0 x86|x64 DLL [PACKAGE...]" >&2
   exit 2
 fi
-dll=$(realpath -m "$1")
-shift
-[ -x "$wine_loader" ] || skip "$wine_loader not found"
+arch=$1
+wine_arch "$arch" || exit 2
+dll=$(realpath -m "$2")
+shift 2
+wine_require "wine end-to-end test ($arch)"
 for tool in wixl msibuild msiinfo timeout iconv; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool not found"
+  command -v "$tool" >/dev/null 2>&1 || wine_skip "wine end-to-end test ($arch)" "$tool not found"
 done
 if [ ! -f "$dll" ]; then
   echo "FAIL: $dll not found"
@@ -82,7 +91,7 @@ else
   done
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tessaline-wine.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/tessaline-wine-$arch.XXXXXX")
 prefixes=()
 cleanup() {
   local prefix
@@ -110,31 +119,17 @@ rows() {
   return 0
 }
 
-# build_package NAME DIR: DIR/NAME.msi from package/ and packages/NAME/.
-build_package() {
-  local name=$1 dir=$2 own=$here/packages/$1
-  mkdir -p "$dir/Binary"
-  cp "$here/package/product.wxs" "$here/package/payload.txt" "$dir/"
-  cp "$dll" "$dir/Binary/TessalineDll.ibd"
-  (
-    cd "$dir" || exit 1
-    wixl -a x64 -o "$name.msi" product.wxs 2>wixl.err || { cat wixl.err; exit 1; }
-    printf 'Name\tData\ns72\tv0\nBinary\tName\nTessalineDll\tTessalineDll.ibd\n' >Binary.idt
-    { printf 'Action\tType\tSource\tTarget\tExtendedType\ns72\ti2\tS72\tS255\tI4\nCustomAction\tAction\n'
-      rows "$here/package/CustomAction.rows"; rows "$own/CustomAction.rows"; } >CustomAction.idt
-    { msiinfo export "$name.msi" InstallExecuteSequence
-      rows "$here/package/InstallExecuteSequence.rows"; rows "$own/InstallExecuteSequence.rows"; } >InstallExecuteSequence.idt
-    tables=(-i Binary.idt -i CustomAction.idt -i InstallExecuteSequence.idt)
-    if [ -f "$own/Tessaline.rows" ]; then
-      { rows "$here/package/Tessaline.table"; rows "$own/Tessaline.rows"; } >Tessaline.idt
-      tables+=(-i Tessaline.idt)
-    fi
-    # msibuild reads the Binary stream from Binary/ under the current folder.
-    msibuild "$name.msi" "${tables[@]}" 2>msibuild.err || { cat msibuild.err; exit 1; }
-  )
+# package_dir NAME: the folder holding NAME.msi, built on first use.
+package_dir() {
+  local dir=$work/packages/$1
+  if [ ! -f "$dir/$1.msi" ]; then
+    bash "$here/build-package.sh" "$arch" "$dll" "$1" "$dir" >"$work/build-$1.log" 2>&1 ||
+      { cat "$work/build-$1.log" >&2; return 1; }
+  fi
+  echo "$dir"
 }
 
-# The names of the package's custom actions, from its CustomAction.idt.
+# The names of the custom actions of the package in DIR.
 custom_actions() {
   tail -n +4 "$1/CustomAction.idt" | cut -f1 | tr '\n' ' '
 }
@@ -158,6 +153,9 @@ transcript() {
     BEGIN {
       n = split(actions, a, " ")
       for (i = 1; i <= n; i++) follow[a[i]] = 1
+      # Where the files come and go and an upgrade removes the older
+      # product, among our actions.
+      follow["InstallFiles"] = follow["RemoveFiles"] = follow["RemoveExistingProducts"] = 1
       m = split(properties, p, /[ \n]+/)
     }
     # Lines that open a record of the installer log of their own; any other
@@ -202,11 +200,57 @@ transcript() {
     }'
 }
 
-echo "wine: $("$wine_loader" --version 2>/dev/null)"
+
+# The transcript as both architectures show it: the 32-bit Program Files
+# folder read as the 64-bit one, and each run of the target search's
+# per-directory line pairs in name order.
+even_out() {
+  sed 's/C:\\Program Files (x86)\\/C:\\Program Files\\/g' |
+    awk '
+      function flush(   i, j, t) {
+        for (i = 2; i <= n; i++)
+          for (j = i; j > 1 && key[j - 1] > key[j]; j--) {
+            t = key[j]; key[j] = key[j - 1]; key[j - 1] = t
+            t = pair[j]; pair[j] = pair[j - 1]; pair[j - 1] = t
+          }
+        for (i = 1; i <= n; i++) print pair[i]
+        n = 0
+      }
+      pending != "" { n++; pair[n] = pending "\n" $0; key[n] = $0; pending = ""; next }
+      /Find directories: Checking directory found/ { pending = $0; next }
+      { flush(); print }
+      END { if (pending != "") { n++; pair[n] = pending; key[n] = "" } flush() }'
+}
+
+# run_msiexec SCENARIO STEP PACKAGE ARGS...: one msiexec run in the
+# scenario's prefix; sets code and log.
+run_msiexec() {
+  local scenario=$1 step=$2 package=$3 dir
+  shift 3
+  dir=$(package_dir "$package") || return 1
+  log=$dir/$scenario.$step.log
+  (cd "$dir" && WINEPREFIX=$prefix timeout "$command_timeout" "$wine_loader" msiexec \
+     /"$1" "$package.msi" "${@:2}" /qn /l*v "$scenario.$step.log" >"$scenario.$step.out" 2>&1 </dev/null)
+  code=$?
+  actions=$(custom_actions "$dir")
+}
+
+# file_step delete|mkdir PATH: PATH (Windows form) below the Program Files folder.
+file_step() {
+  local path=$prefix/drive_c/$program_files_dir/${2//\\//}
+  case $1 in
+    delete) rm -rf -- "$path" ;;
+    mkdir) mkdir -p -- "$path" ;;
+  esac
+}
+
+echo "wine ($arch): $("$wine_loader" --version 2>/dev/null)"
+suite_start=$(date +%s.%N)
 template=$work/template-prefix
 prefixes+=("$template")
 start=$(date +%s.%N)
-if ! WINEPREFIX=$template timeout "$command_timeout" "$wine_loader" wineboot -i >"$work/wineboot.out" 2>&1; then
+# wine64 makes the prefix: a WoW64 one, which the 32-bit loader runs in too.
+if ! WINEPREFIX=$template timeout "$command_timeout" "$wine64_loader" wineboot -i >"$work/wineboot.out" 2>&1; then
   echo "FAIL: wineboot -i did not finish: $(tail -5 "$work/wineboot.out")"
   exit 1
 fi
@@ -215,50 +259,57 @@ WINEPREFIX=$template timeout "$command_timeout" "$wine_server" -w
 echo "wineboot: $(elapsed "$start") s"
 
 failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
 for name in "${packages[@]}"; do
   if [ ! -d "$here/packages/$name" ]; then
-    echo "FAIL: no package $name under $here/packages"
-    failures=$((failures + 1))
+    fail "no package $name under $here/packages"
     continue
   fi
-  dir=$work/$name
-  if ! build_package "$name" "$dir"; then
-    echo "FAIL: $name: package not built"
-    failures=$((failures + 1))
-    continue
-  fi
-  actions=$(custom_actions "$dir")
-  prefix=$work/prefix-$name
-  cp -a "$template" "$prefix"
-  prefixes+=("$prefix")
-  # Operations and their exit codes: packages/NAME/operations.txt, or all
-  # three, each expected to succeed.
   if [ -f "$here/packages/$name/operations.txt" ]; then
     plan=$(rows "$here/packages/$name/operations.txt")
   else
     plan=$'install 0\nrepair 0\nuninstall 0'
   fi
-  while read -r operation expected_code; do
-    [ -n "$operation" ] || continue
-    case $operation in
-      install) arguments=(/i "$name.msi") ;;
-      repair) arguments=(/i "$name.msi" REINSTALL=ALL REINSTALLMODE=omus) ;;
-      uninstall) arguments=(/x "$name.msi") ;;
-      *) echo "FAIL: $name: unknown operation $operation"; failures=$((failures + 1)); continue ;;
+  [ -n "$(tr -d ' \t\n' <<<"$plan")" ] || continue   # built only for other scenarios
+  prefix=$work/prefix-$name
+  cp -a "$template" "$prefix"
+  prefixes+=("$prefix")
+  seen=" "
+  while read -r step rest; do
+    [ -n "$step" ] || continue
+    case $step in
+      delete|mkdir) file_step "$step" "$rest"; continue ;;
     esac
-    log=$operation.log
+    read -r expected_code package extra <<<"$rest"
+    package=${package:-$name}
+    case $step in
+      install|major-upgrade) arguments=(i) ;;
+      repair) arguments=(i REINSTALL=ALL REINSTALLMODE=omus) ;;
+      minor-upgrade) arguments=(i REINSTALL=ALL REINSTALLMODE=vomus) ;;
+      uninstall) arguments=(x) ;;
+      *) fail "$name: unknown step $step"; continue ;;
+    esac
+    if [[ $seen == *" $step "* ]] || [ -n "$extra" ] || ! [[ $expected_code =~ ^[0-9]+$ ]]; then
+      fail "$name: bad step \"$step $rest\" (a step takes CODE [PACKAGE] and comes once)"
+      continue
+    fi
+    seen+="$step "
     start=$(date +%s.%N)
-    (cd "$dir" && WINEPREFIX=$prefix timeout "$command_timeout" "$wine_loader" msiexec \
-       "${arguments[@]}" /qn /l*v "$log" >"$operation.out" 2>&1 </dev/null)
-    code=$?
+    if ! run_msiexec "$name" "$step" "$package" "${arguments[@]}"; then
+      fail "$name $step: package $package not built"
+      continue
+    fi
     seconds=$(elapsed "$start")
-    actual=$dir/$operation.transcript
-    if [ -f "$dir/$log" ]; then
-      transcript "$dir/$log" "$code" $actions >"$actual"
+    actual=$work/$name.$step.transcript
+    if [ -f "$log" ]; then
+      transcript "$log" "$code" $actions | even_out >"$actual"
     else
       echo "msiexec exit code: $code (no log written)" >"$actual"
     fi
-    expected=$here/expected/$name.$operation.txt
+    expected=$here/expected/$name.$step.txt
     verdict=ok
     if [ "$code" != "$expected_code" ]; then
       verdict="FAIL (msiexec exit code $code, expected $expected_code)"
@@ -267,19 +318,20 @@ for name in "${packages[@]}"; do
       cp "$actual" "$expected"
     elif [ ! -f "$expected" ]; then
       verdict="FAIL (no expected file $expected)"
-    elif ! diff -u "$expected" "$actual" >"$dir/$operation.diff"; then
+    elif ! diff -u "$expected" "$actual" >"$work/$name.$step.diff"; then
       verdict="FAIL (transcript differs)"
     fi
-    echo "$name $operation: $verdict ($seconds s)"
+    echo "$name $step: $verdict ($seconds s)"
     if [ "$verdict" != ok ]; then
       failures=$((failures + 1))
-      [ -s "$dir/$operation.diff" ] && cat "$dir/$operation.diff"
+      [ -s "$work/$name.$step.diff" ] && cat "$work/$name.$step.diff"
     fi
   done <<<"$plan"
 done
 
+echo "wine end-to-end ($arch): $(elapsed "$suite_start") s in all"
 if [ "$failures" -ne 0 ]; then
-  echo "wine end-to-end: $failures failure(s)"
+  echo "wine end-to-end ($arch): $failures failure(s)"
   exit 1
 fi
-echo "wine end-to-end: all runs passed"
+echo "wine end-to-end ($arch): all runs passed"

@@ -1,47 +1,42 @@
 #!/usr/bin/env bash
 # Differential test of the stand-in's MsiFormatRecordW and
 # MsiEvaluateConditionW against Wine's installer. Both sides answer the case
-# table cases.txt: WineSide.exe (built here with MinGW-w64, run under wine64
-# in a fresh WINEPREFIX, in a session of a package built with wixl) and the
-# stand-in program (target tessaline_diff_standin). Every case must get the
-# same answer, or be listed in known-differences.txt with the reason why the
-# stand-in keeps its own.
+# table cases.txt: WineSide.exe (built here with MinGW-w64 for ARCH, run by
+# Wine's loader of that architecture in a fresh WINEPREFIX, in a session of
+# a package built with wixl for it: for x86 the 32-bit msi.dll of a WoW64
+# prefix, for x64 wine64's) and the stand-in program (target
+# tessaline_diff_standin). Every case must get the same answer, or be listed
+# in known-differences.txt with the reason why the stand-in keeps its own.
 #
-# Usage: run-diff.sh STANDIN_PROGRAM
-# Exit status: 0 pass, 1 failure, 77 skipped (no wine64, wixl or MinGW-w64);
-# with CI=true a skip is a failure.
+# Usage: run-diff.sh ARCH STANDIN_PROGRAM   (ARCH: x86 or x64)
+# Exit status: 0 pass, 1 failure, 77 skipped: no Wine for ARCH, wixl or
+# MinGW-w64 (with CI=true a failure), or a kernel that runs no 32-bit program
+# (x86 only; said loudly, and a skip in CI too: no install step can help).
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_root=$(cd "$here/../../.." && pwd)
-wine_loader=${TESSALINE_WINE64:-/usr/lib/wine/wine64}
-wine_server=${TESSALINE_WINESERVER:-/usr/lib/wine/wineserver}
-compiler=x86_64-w64-mingw32-g++-posix
+# shellcheck source=../wine-arch.sh
+. "$here/../wine-arch.sh"
 
-skip() {
-  if [ "${CI:-}" = "true" ]; then
-    echo "FAIL: differential test cannot run in CI: $*"
-    exit 1
-  fi
-  echo "SKIP: differential test: $*"
-  exit 77
-}
-
-if [ $# -ne 1 ]; then
-  echo "usage: $0 STANDIN_PROGRAM" >&2
+if [ $# -ne 2 ]; then
+  echo "usage: $0 x86|x64 STANDIN_PROGRAM" >&2
   exit 2
 fi
-standin=$(realpath -m "$1")
-[ -x "$wine_loader" ] || skip "$wine_loader not found"
+arch=$1
+wine_arch "$arch" || exit 2
+compiler=$mingw_compiler
+standin=$(realpath -m "$2")
+wine_require "differential test ($arch)"
 for tool in wixl "$compiler" timeout; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool not found"
+  command -v "$tool" >/dev/null 2>&1 || wine_skip "differential test ($arch)" "$tool not found"
 done
 if [ ! -x "$standin" ]; then
   echo "FAIL: $standin not found"
   exit 1
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tessaline-diff.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/tessaline-diff-$arch.XXXXXX")
 prefix=$work/prefix
 cleanup() {
   WINEPREFIX=$prefix timeout 60 "$wine_server" -k >/dev/null 2>&1
@@ -59,14 +54,16 @@ if ! "$compiler" -std=c++17 -O1 -I"$source_root" -o WineSide.exe \
   exit 1
 fi
 cp "$source_root/tests/wine/package/product.wxs" "$source_root/tests/wine/package/payload.txt" .
-if ! wixl -a x64 -o cases.msi product.wxs >wixl.log 2>&1; then
+if ! wixl -a "$wixl_arch" -D ProgramFiles="$program_files_property" -D Win64="$win64_component" \
+     -D ProductCode='*' -D ProductVersion=1.0.0 -o cases.msi product.wxs >wixl.log 2>&1; then
   echo "FAIL: package not built:"
   cat wixl.log
   exit 1
 fi
 cp "$here/cases.txt" cases.txt
 
-if ! WINEPREFIX=$prefix timeout 300 "$wine_loader" wineboot -i >wineboot.log 2>&1; then
+# wine64 makes the prefix: a WoW64 one, which the 32-bit loader runs in too.
+if ! WINEPREFIX=$prefix timeout 300 "$wine64_loader" wineboot -i >wineboot.log 2>&1; then
   echo "FAIL: wineboot -i did not finish"
   exit 1
 fi
@@ -115,5 +112,5 @@ if [ "$(wc -l <wine.txt)" != "$(wc -l <standin.txt)" ]; then
   failures=$((failures + 1))
 fi
 
-echo "differential test: $agreed agree, $known known differences, $failures failure(s)"
+echo "differential test ($arch): $agreed agree, $known known differences, $failures failure(s)"
 [ "$failures" -eq 0 ]
