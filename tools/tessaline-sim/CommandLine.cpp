@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "StandardFolders.h"
+#include "tools/package/StandardFolders.h"
 #include "platform/posix/WideText.h"
 
 namespace tessalinesim {
@@ -118,7 +118,7 @@ std::string UsageText() {
             "resolved when the walk reaches CostFinalize (before the walk when the sequence\n"
             "has none): a directory whose property is set stays there, a root lies at\n"
             "ROOTDRIVE, any other below its parent. Folder defaults:\n";
-    for (const StandardFolder& folder : StandardFolders())
+    for (const package::StandardFolder& folder : package::StandardFolders())
         text << "  " << standin::ToUtf8(folder.property) << " = "
              << standin::ToUtf8(folder.path) << "\n";
     text << "\n"

@@ -5,9 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "tools/package/PackageSession.h"
+
 namespace tessalinesim {
 
-enum class Mode { Install, Uninstall, Repair };
+using package::Mode;
 
 struct DriveMapping {
     wchar_t letter;         // upper case

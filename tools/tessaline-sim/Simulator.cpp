@@ -10,6 +10,7 @@
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
 #include "sources/stdInstallLib/MsiHandle.h"
+#include "tools/package/PackageOpen.h"
 
 namespace tessalinesim {
 namespace {
@@ -22,11 +23,6 @@ int Refuse(std::ostream& err, const std::string& line) {
 bool IsDirectory(const std::string& path) {
     struct stat status;
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 // The directory's absolute, link-free path; empty when it is not a directory.
@@ -59,10 +55,8 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out,
         drives.push_back({drive.letter, directory});
     }
 
-    if (!IsRegularFile(options.package))
-        return Refuse(err, "cannot read package '" + options.package + "': no such file");
     std::string why;
-    const msistd::CMSIHANDLE database(standin::OpenDatabase(options.package, &why), true);
+    const msistd::CMSIHANDLE database(package::OpenPackage(options.package, why), true);
     if (database.MsiHandle() == 0)
         return Refuse(err, "cannot read package '" + options.package + "'" +
                                (why.empty() ? std::string() : ": " + why));

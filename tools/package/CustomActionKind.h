@@ -1,13 +1,13 @@
-// What the simulator does with a row of the CustomAction table, read from its
-// Type and Target.
+// What a row of the CustomAction table is to the tools, read from its Type
+// and Target: which of the library's actions it runs, and how.
 #pragma once
 
 #include <string>
 
-namespace tessalinesim {
+namespace package {
 
 enum class CustomActionKind {
-    NotPerformed,  // any other action: the simulator passes it over
+    NotPerformed,  // any other action: the tools pass it over
     Immediate,     // a library export, called when the walk reaches it
     Deferred,      // a library export, queued for the script
     Rollback,      // a library export, queued for rollback
@@ -31,4 +31,4 @@ bool IsLibraryExport(const std::wstring& entryPoint);
 // 0x400; both at once is no valid script action and is not performed.
 CustomActionKind ClassifyCustomAction(const std::wstring& type, const std::wstring& target);
 
-}  // namespace tessalinesim
+}  // namespace package

@@ -1,11 +1,11 @@
 // The installer's standard folder properties, with the values a 32-bit
-// package gets on 64-bit Windows for the user "User". The simulator sets the
-// ones a package or the command line has not set.
+// package gets on 64-bit Windows for the user "User". The tools set the ones
+// a package or the command line has not set.
 #pragma once
 
 #include <vector>
 
-namespace tessalinesim {
+namespace package {
 
 struct StandardFolder {
     const wchar_t* property;
@@ -15,4 +15,4 @@ struct StandardFolder {
 // ROOTDRIVE first: the root of TARGETDIR when nothing else places it.
 const std::vector<StandardFolder>& StandardFolders();
 
-}  // namespace tessalinesim
+}  // namespace package

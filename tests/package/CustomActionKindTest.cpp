@@ -1,12 +1,12 @@
 // Which CustomAction rows the simulator runs, and how.
 #include <gtest/gtest.h>
 
-#include "tools/tessaline-sim/CustomActionKind.h"
+#include "tools/package/CustomActionKind.h"
 
 namespace {
 
-using tessalinesim::ClassifyCustomAction;
-using tessalinesim::CustomActionKind;
+using package::ClassifyCustomAction;
+using package::CustomActionKind;
 
 TEST(CustomActionKind, ClassifiesByTypeBitsAndEntryPoint) {
     const struct {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tessalinesim {
+namespace package {
 
 struct DirectoryRow {
     std::wstring directory;  // key, also the name of its property
@@ -38,4 +38,4 @@ std::vector<ResolvedDirectory> ResolveDirectories(
     const std::function<std::wstring(const std::wstring&)>& property,
     std::vector<std::wstring>& problems);
 
-}  // namespace tessalinesim
+}  // namespace package

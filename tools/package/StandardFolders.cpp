@@ -1,6 +1,6 @@
 #include "StandardFolders.h"
 
-namespace tessalinesim {
+namespace package {
 
 const std::vector<StandardFolder>& StandardFolders() {
     static const std::vector<StandardFolder> folders = {
@@ -42,4 +42,4 @@ const std::vector<StandardFolder>& StandardFolders() {
     return folders;
 }
 
-}  // namespace tessalinesim
+}  // namespace package

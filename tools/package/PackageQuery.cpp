@@ -3,7 +3,7 @@
 #include "sources/stdInstallLib/MsiHandle.h"
 #include "sources/stdInstallLib/ReadMsiString.h"
 
-namespace tessalinesim {
+namespace package {
 
 bool ReadRows(MSIHANDLE database, const std::wstring& query, std::vector<Row>& rows) {
     MSIHANDLE viewHandle = 0;
@@ -28,4 +28,8 @@ bool ReadRows(MSIHANDLE database, const std::wstring& query, std::vector<Row>& r
     return true;
 }
 
-}  // namespace tessalinesim
+std::wstring Field(const Row& row, size_t index) {
+    return index < row.size() ? row[index] : std::wstring();
+}
+
+}  // namespace package

@@ -3,7 +3,7 @@
 #include "sources/stdInstallLib/MsiHandle.h"
 #include "sources/stdInstallLib/ReadMsiString.h"
 
-namespace tessalinesim {
+namespace package {
 
 std::wstring GetProperty(MSIHANDLE session, const std::wstring& name) {
     return msistd::ReadMsiString([&](wchar_t* buffer, DWORD* count) {
@@ -25,4 +25,4 @@ std::wstring FormatText(MSIHANDLE session, const std::wstring& text) {
     });
 }
 
-}  // namespace tessalinesim
+}  // namespace package

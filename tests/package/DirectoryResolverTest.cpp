@@ -4,13 +4,13 @@
 
 #include <map>
 
-#include "tools/tessaline-sim/DirectoryResolver.h"
+#include "tools/package/DirectoryResolver.h"
 
 namespace {
 
-using tessalinesim::DirectoryRow;
-using tessalinesim::ResolveDirectories;
-using tessalinesim::TargetName;
+using package::DirectoryRow;
+using package::ResolveDirectories;
+using package::TargetName;
 
 TEST(DirectoryResolver, TargetNameOfEachDefaultDirForm) {
     const struct {

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-namespace tessalinesim {
+namespace package {
 namespace {
 
 // The whole text as a decimal integer, or false.
@@ -45,4 +45,4 @@ CustomActionKind ClassifyCustomAction(const std::wstring& type, const std::wstri
     }
 }
 
-}  // namespace tessalinesim
+}  // namespace package

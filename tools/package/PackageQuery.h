@@ -1,5 +1,5 @@
-// Reading whole tables of the package, for the simulator's own use: nothing
-// here writes to the installer log.
+// Reading whole tables of the package, for the tools' own use: nothing here
+// writes to the installer log.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 
 #include "platform/Platform.h"
 
-namespace tessalinesim {
+namespace package {
 
 using Row = std::vector<std::wstring>;  // field 1 at index 0; null reads as empty
 
@@ -16,4 +16,7 @@ using Row = std::vector<std::wstring>;  // field 1 at index 0; null reads as emp
 // fails ends the rows.
 bool ReadRows(MSIHANDLE database, const std::wstring& query, std::vector<Row>& rows);
 
-}  // namespace tessalinesim
+// The row's field `index` (0-based), empty when the row is shorter.
+std::wstring Field(const Row& row, size_t index);
+
+}  // namespace package

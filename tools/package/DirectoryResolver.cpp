@@ -2,7 +2,7 @@
 
 #include <map>
 
-namespace tessalinesim {
+namespace package {
 
 std::wstring TargetName(const std::wstring& defaultDir) {
     std::wstring name = defaultDir.substr(0, defaultDir.find(L':'));
@@ -107,4 +107,4 @@ std::vector<ResolvedDirectory> ResolveDirectories(
     return resolved;
 }
 
-}  // namespace tessalinesim
+}  // namespace package
