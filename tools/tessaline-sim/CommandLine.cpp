@@ -2,10 +2,14 @@
 
 #include <sstream>
 
-#include "tools/package/StandardFolders.h"
 #include "platform/posix/WideText.h"
+#include "tools/package/PropertyArgument.h"
+#include "tools/package/StandardFolders.h"
 
 namespace tessalinesim {
+
+using package::ParseProperty;
+
 namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -19,18 +23,6 @@ bool ParseDrive(const std::string& text, DriveMapping& drive, std::string& error
     const char letter = text[0];
     drive.letter = static_cast<wchar_t>(letter >= 'a' ? letter - 'a' + 'A' : letter);
     drive.directory = text.substr(2);
-    return true;
-}
-
-bool ParseProperty(const std::string& text, std::pair<std::wstring, std::wstring>& property,
-                   std::string& error) {
-    const std::string::size_type equals = text.find('=');
-    if (equals == std::string::npos || equals == 0) {
-        error = "bad property '" + text + "': expected NAME=VALUE";
-        return false;
-    }
-    property.first = standin::FromUtf8(text.substr(0, equals));
-    property.second = standin::FromUtf8(text.substr(equals + 1));
     return true;
 }
 
