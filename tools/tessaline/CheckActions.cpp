@@ -167,10 +167,18 @@ private:
         }
     }
 
+    // Whether `number` stands where the recipe puts `recipe` against its anchor.
+    bool BesideAnchor(const RecipeAction& recipe, long number) const {
+        const long anchor = package_.SequenceOf(recipe.anchor);
+        return anchor != 0 && (recipe.side == Side::After ? number > anchor : number < anchor);
+    }
+
     void CheckPlacement(const RecipeAction& recipe, const std::wstring& name, long number) {
         if (recipe.undoes) {
+            // When the undone action is out of place, that is the fault.
             const long undone = package_.SequenceOf(recipe.undoes);
-            if (undone != 0 && number > undone) {
+            const RecipeAction* undoneRecipe = FindRecipeAction(recipe.undoes);
+            if (undone != 0 && number > undone && BesideAnchor(*undoneRecipe, undone)) {
                 findings_.Error("TSL014", kSequence, name,
                                 At(name) + L" comes after the action it undoes, " +
                                     At(recipe.undoes) + L": a failure between the two leaves "
@@ -180,8 +188,7 @@ private:
             }
         }
         const long anchor = package_.SequenceOf(recipe.anchor);
-        const bool placed = anchor != 0 && (recipe.side == Side::After ? number > anchor
-                                                                        : number < anchor);
+        const bool placed = BesideAnchor(recipe, number);
         const long first = package_.SequenceOf(L"InstallInitialize");
         const long last = package_.SequenceOf(L"InstallFinalize");
         if (!placed)
