@@ -55,6 +55,25 @@ void WriteText(std::ostream& out, const std::vector<ListedLink>& links) {
 
 }  // namespace
 
+bool ListLinks(MSIHANDLE database, const Options& options, std::vector<ListedLink>& links,
+               std::vector<std::wstring>& notes, std::wstring& problem) {
+    std::vector<LinkTableRow> rows;
+    if (!ReadLinkTable(database, rows, problem))
+        return false;
+    const msistd::CMSIHANDLE session(standin::CreateSession(database), true);
+    bool scanSequenced = false;
+    notes = PrepareScanSession(database, session.MsiHandle(), options.mode, options.properties,
+                               DirectoryTiming::AtCostFinalize, scanSequenced);
+    if (!scanSequenced)
+        notes.push_back(L"no ScanTable action is in InstallExecuteSequence: the installer "
+                        L"schedules nothing; shown is what it would schedule");
+    for (LinkTableRow& row : rows) {
+        ScheduledLink schedule = ScheduleLink(session.MsiHandle(), row);
+        links.push_back({std::move(row), std::move(schedule)});
+    }
+    return true;
+}
+
 int RunList(const Options& options, std::ostream& out, std::ostream& err) {
     std::string why;
     const msistd::CMSIHANDLE database(package::OpenPackage(options.package, why), true);
@@ -63,28 +82,16 @@ int RunList(const Options& options, std::ostream& out, std::ostream& err) {
             << (why.empty() ? "" : ": " + why) << '\n';
         return kExitBadUsage;
     }
-    std::vector<LinkTableRow> rows;
+    std::vector<ListedLink> links;
+    std::vector<std::wstring> notes;
     std::wstring problem;
-    if (!ReadLinkTable(database.MsiHandle(), rows, problem)) {
+    if (!ListLinks(database.MsiHandle(), options, links, notes, problem)) {
         err << "tessaline list: " << standin::ToUtf8(problem)
             << ": ScanTable's query fails and nothing is scheduled\n";
         return kTableUnreadable;
     }
-    const msistd::CMSIHANDLE session(standin::CreateSession(database.MsiHandle()), true);
-    bool scanSequenced = false;
-    for (const std::wstring& note :
-         PrepareScanSession(database.MsiHandle(), session.MsiHandle(), options.mode,
-                            options.properties, DirectoryTiming::AtCostFinalize, scanSequenced))
+    for (const std::wstring& note : notes)
         err << "tessaline list: note: " << standin::ToUtf8(note) << '\n';
-    if (!scanSequenced)
-        err << "tessaline list: note: no ScanTable action is in InstallExecuteSequence: the "
-               "installer schedules nothing; shown is what it would schedule\n";
-
-    std::vector<ListedLink> links;
-    for (LinkTableRow& row : rows) {
-        ScheduledLink schedule = ScheduleLink(session.MsiHandle(), row);
-        links.push_back({std::move(row), std::move(schedule)});
-    }
     if (options.json)
         WriteJson(out, links);
     else
