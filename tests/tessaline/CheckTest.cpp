@@ -76,8 +76,8 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
         {"an unset property in a path", {SetLink(L"Symlink_", L"[INSTALDIR]current")},
          {"TSL032 error CurrentLink"}},
         {"a duplicate link", {AddLink(L"Again", L"[INSTALLDIR]Current\\")},
-         {"TSL038 error Again"}},
-        {"a non-integer ReTarget", TextReTargetTable(L"yes"), {"TSL040 error CurrentLink"}},
+         {"TSL037 error Again"}},
+        {"a non-integer ReTarget", TextReTargetTable(L"yes"), {"TSL039 error CurrentLink"}},
         {"a missing _Validation row",
          {L"DELETE FROM `_Validation` WHERE `Table` = 'Tessaline' AND `Column` = 'Exclude_'"},
          {"TSL023 error Tessaline/Exclude_"}},
@@ -155,14 +155,14 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
          {"TSL035 warning CurrentLink"}},
         {"a file path", {SetLink(L"Target_", L"[#App12File]")}, {"TSL036 error CurrentLink"}},
         {"a link inside another link", {AddLink(L"Inner", L"[INSTALLDIR]current\\inner")},
-         {"TSL039 error Inner"}},
+         {"TSL038 error Inner"}},
         {"a duplicate under another condition",
          {AddLink(L"Other", L"[INSTALLDIR]current", L"VersionNT64")},
-         {"TSL038 warning Other"}},
+         {"TSL037 warning Other"}},
         {"a wildcard in Exclude_", {SetLink(L"Exclude_", L"App*beta")},
-         {"TSL041 warning CurrentLink"}},
+         {"TSL040 warning CurrentLink"}},
         {"a control character in a path", {SetLink(L"Target_", L"[INSTALLDIR]a\x01")},
-         {"TSL042 error CurrentLink"}},
+         {"TSL041 error CurrentLink"}},
     };
     for (const auto& c : cases) {
         WriteAddedPackage();
@@ -184,7 +184,7 @@ TEST_F(CheckCommand, PrintsEachFindingWithItsFixForPeopleAndAsJson) {
               "                                         fix: correct the name, or set the "
               "property (Property table, Directory table, or a type 51 action before "
               "ScanTable)\n"
-              "warning   TSL041  Tessaline CurrentLink  Exclude_ \"b\"*\" holds a wildcard: the "
+              "warning   TSL040  Tessaline CurrentLink  Exclude_ \"b\"*\" holds a wildcard: the "
               "filter matches plain pieces of names, so '*' and '?' match only themselves\n"
               "                                         fix: write the part the names to leave "
               "out share, without wildcards (beta|old)\n" +
@@ -198,7 +198,7 @@ TEST_F(CheckCommand, PrintsEachFindingWithItsFixForPeopleAndAsJson) {
               "the package does not set: it formats to \\\"current\\\"\", \"fix\": \"correct "
               "the name, or set the property (Property table, Directory table, or a type 51 "
               "action before ScanTable)\"},\n"
-              "  {\"severity\": \"warning\", \"code\": \"TSL041\", \"table\": \"Tessaline\", "
+              "  {\"severity\": \"warning\", \"code\": \"TSL040\", \"table\": \"Tessaline\", "
               "\"row\": \"CurrentLink\", \"message\": \"Exclude_ \\\"b\\\"*\\\" holds a "
               "wildcard: the filter matches plain pieces of names, so '*' and '?' match only "
               "themselves\", \"fix\": \"write the part the names to leave out share, without "

@@ -22,6 +22,7 @@ constexpr int kTextToProperty = 51;
 constexpr int kInScript = 0x400;
 constexpr int kRollback = 0x100;
 constexpr int kCommit = 0x200;
+constexpr int kNoImpersonation = 0x800;  // with kInScript: runs as the installer
 
 // True for the four entry points of the library.
 bool IsLibraryExport(const std::wstring& entryPoint);

@@ -1,5 +1,7 @@
 #include "AddCommand.h"
 
+#include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
 
 #include "DllChoice.h"
@@ -67,8 +69,9 @@ bool ChooseDll(PackageEditor& editor, const Options& options, const std::string&
     } else {
         const std::vector<std::string> candidates = DllCandidates(platform, commandDirectory);
         for (const std::string& candidate : candidates) {
-            if (IsRegularFile(candidate)) {
-                dll = candidate;
+            char resolved[PATH_MAX];
+            if (IsRegularFile(candidate) && realpath(candidate.c_str(), resolved)) {
+                dll = resolved;
                 break;
             }
         }

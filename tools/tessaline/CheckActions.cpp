@@ -19,7 +19,7 @@ const wchar_t* const kSequence = L"InstallExecuteSequence";
 
 // The type bits that decide how the installer runs a DLL action.
 constexpr long kKindBits = package::kBaseTypeMask | package::kRollback | package::kCommit |
-                           package::kInScript | 0x800 /* no impersonation */;
+                           package::kInScript | package::kNoImpersonation;
 
 std::wstring Number(long value) { return std::to_wstring(value); }
 
@@ -42,7 +42,7 @@ std::wstring DescribeType(long type) {
         kind = L"rollback";
     else if (type & package::kCommit)
         kind = L"commit";
-    return kind + ((type & 0x800) ? L", no impersonation" : L", impersonated");
+    return kind + ((type & package::kNoImpersonation) ? L", no impersonation" : L", impersonated");
 }
 
 // The action that plays ScanTable: the recipe's name, or else any immediate
@@ -82,11 +82,12 @@ void CheckAction(const PackageView& package, const RecipeAction& recipe, const s
                        name + L" calls '" + action.target + L"', not " + recipe.entryPoint,
                        L"set its Target to " + std::wstring(recipe.entryPoint));
     long type = 0;
-    if (!ReadType(action.type, type) || (type & kKindBits) != (recipe.type & kKindBits))
+    const bool numeric = ReadType(action.type, type);
+    if (!numeric || (type & kKindBits) != (recipe.type & kKindBits))
         findings.Error("TSL003", kCustomAction, name,
                        name + L" has type " + action.type + L" (" +
-                           (ReadType(action.type, type) ? DescribeType(type) : L"not a number") +
-                           L"); it must be " + expected,
+                           (numeric ? DescribeType(type) : L"not a number") + L"); it must be " +
+                           expected,
                        L"set its Type to " + Number(recipe.type));
     if (!package.binaries.count(action.source))
         findings.Error("TSL004", kCustomAction, name,

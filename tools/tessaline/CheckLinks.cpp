@@ -92,14 +92,14 @@ private:
         CheckPath(row, L"Target_", row.target);
         CheckReTarget(row);
         if (row.exclude.find_first_of(L"*?") != std::wstring::npos)
-            Warning("TSL041", row,
+            Warning("TSL040", row,
                     L"Exclude_ \"" + row.exclude +
                         L"\" holds a wildcard: the filter matches plain pieces of names, so '*' "
                         L"and '?' match only themselves",
                     L"write the part the names to leave out share, without wildcards "
                     L"(beta|old)");
         if (!IsXmlText(row.reTarget) || !IsXmlText(row.exclude))
-            Error("TSL042", row,
+            Error("TSL041", row,
                   L"ReTarget_ or Exclude_ holds a character the link list cannot carry: "
                   L"ScanTable drops the row",
                   L"remove the control character");
@@ -197,7 +197,7 @@ private:
                                       L"\", not an absolute path: ScanTable refuses the row"),
                   L"start it with a directory property such as [INSTALLDIR], or a drive");
         if (!IsXmlText(path.text))
-            Error("TSL042", row,
+            Error("TSL041", row,
                   column + L" holds a character the link list cannot carry: ScanTable drops "
                            L"the row",
                   L"remove the control character");
@@ -209,7 +209,7 @@ private:
     void CheckReTarget(const LinkTableRow& row) {
         if (row.reTarget.empty() || standin::ReadInteger(row.reTarget))
             return;
-        Error("TSL040", row,
+        Error("TSL039", row,
               L"ReTarget_ is \"" + row.reTarget + L"\", not an integer: the library reads it as " +
                   std::to_wstring(std::wcstol(row.reTarget.c_str(), nullptr, 10)),
               L"write 1 to let the link be re-pointed, 0 or nothing to keep it");
@@ -224,7 +224,7 @@ private:
         for (const Place& place : places_) {
             const size_t earlier = first.at(place.key);
             if (earlier != place.row)
-                Report("TSL038", rows[earlier], rows[place.row],
+                Report("TSL037", rows[earlier], rows[place.row],
                        L"has the same link path as " + rows[earlier].key +
                            L": the second link replaces the first",
                        L"give each link its own path");
@@ -232,7 +232,7 @@ private:
                  slash = place.key.find(L'\\', slash + 1)) {
                 const auto outer = first.find(place.key.substr(0, slash));
                 if (outer != first.end() && outer->second != place.row) {
-                    Report("TSL039", rows[outer->second], rows[place.row],
+                    Report("TSL038", rows[outer->second], rows[place.row],
                            L"has its link path inside the link path of " +
                                rows[outer->second].key +
                                L": it would be made inside that link's target",

@@ -1,5 +1,7 @@
 #include "Recipe.h"
 
+#include "tools/package/CustomActionKind.h"
+
 namespace tessaline {
 
 const wchar_t* const kBinaryName = L"TessalineDll";
@@ -10,11 +12,11 @@ const wchar_t* const kTableName = L"Tessaline";
 
 namespace {
 
-// 1: a DLL in the Binary table; 1024: deferred (in the script); 2048: no
-// impersonation, which the privilege to make links needs; 256: rollback.
-constexpr int kImmediate = 1;
-constexpr int kDeferred = 1 + 1024 + 2048;
-constexpr int kRollback = kDeferred + 256;
+// A DLL in the Binary table; deferred ones run in the script without
+// impersonation, which the privilege to make links needs.
+constexpr int kImmediate = package::kDllInBinary;
+constexpr int kDeferred = package::kDllInBinary + package::kInScript + package::kNoImpersonation;
+constexpr int kRollback = kDeferred + package::kRollback;
 
 // A removal that is part of a major upgrade leaves the links alone: with a
 // late RemoveExistingProducts the new product has made them already.
