@@ -24,6 +24,7 @@ struct FormattedPath {
     std::vector<std::wstring> unset;      // those that had no value
     bool environment = false;             // "[%NAME]"
     bool fileOrComponent = false;         // "[#file]", "[!file]", "[$component]"
+    bool known = false;                   // absolute, and what the installer will see
 };
 
 FormattedPath FormatPath(MSIHANDLE session, const std::wstring& raw) {
@@ -89,7 +90,7 @@ private:
         const LinkTableRow& row = rows[index];
         CheckCondition(row);
         const FormattedPath symlink = CheckPath(row, L"Symlink_", row.symlink);
-        CheckPath(row, L"Target_", row.target);
+        const FormattedPath target = CheckPath(row, L"Target_", row.target);
         CheckReTarget(row);
         if (row.exclude.find_first_of(L"*?") != std::wstring::npos)
             Warning("TSL040", row,
@@ -103,8 +104,9 @@ private:
                   L"ReTarget_ or Exclude_ holds a character the link list cannot carry: "
                   L"ScanTable drops the row",
                   L"remove the control character");
-        if (usable_)
-            places_.push_back({PathKey(symlink.text), index});
+        if (symlink.known)
+            places_.push_back({PathKey(symlink.text), target.known ? PathKey(target.text) : L"",
+                               index});
     }
 
     void CheckCondition(const LinkTableRow& row) {
@@ -131,7 +133,7 @@ private:
             else if (token.source == standin::Token::Source::Environment)
                 why = L"is an environment variable, which may differ between passes";
             if (!why.empty() && readings.empty())
-                readings = token.text + L" " + why;
+                readings = token.text + L", which " + why;
         }
         if (!readings.empty())
             Warning("TSL031", row,
@@ -201,8 +203,7 @@ private:
                   column + L" holds a character the link list cannot carry: ScanTable drops "
                            L"the row",
                   L"remove the control character");
-        if (column == L"Symlink_")
-            usable_ = decided && linkops::IsAbsolutePath(path.text);
+        path.known = decided && linkops::IsAbsolutePath(path.text);
         return path;
     }
 
@@ -215,29 +216,46 @@ private:
               L"write 1 to let the link be re-pointed, 0 or nothing to keep it");
     }
 
-    // Duplicates and links inside other links, among rows whose link path
-    // is known.
+    // Duplicates, links inside other links and links inside other links'
+    // targets, among rows whose paths are known.
     void CheckPlaces(const std::vector<LinkTableRow>& rows) {
-        std::unordered_map<std::wstring, size_t> first;
-        for (const Place& place : places_)
-            first.emplace(place.key, place.row);
+        std::unordered_map<std::wstring, size_t> links, targets;
         for (const Place& place : places_) {
-            const size_t earlier = first.at(place.key);
+            links.emplace(place.link, place.row);
+            if (!place.target.empty())
+                targets.emplace(place.target, place.row);
+        }
+        for (const Place& place : places_) {
+            const size_t earlier = links.at(place.link);
             if (earlier != place.row)
                 Report("TSL037", rows[earlier], rows[place.row],
                        L"has the same link path as " + rows[earlier].key +
                            L": the second link replaces the first",
                        L"give each link its own path");
-            for (size_t slash = place.key.find(L'\\'); slash != std::wstring::npos;
-                 slash = place.key.find(L'\\', slash + 1)) {
-                const auto outer = first.find(place.key.substr(0, slash));
-                if (outer != first.end() && outer->second != place.row) {
+            bool insideLink = false, insideTarget = false;
+            for (size_t slash = place.link.find(L'\\'); slash != std::wstring::npos;
+                 slash = place.link.find(L'\\', slash + 1)) {
+                const std::wstring folder = place.link.substr(0, slash);
+                const auto outer = links.find(folder);
+                if (!insideLink && outer != links.end() && outer->second != place.row) {
+                    insideLink = true;
                     Report("TSL038", rows[outer->second], rows[place.row],
                            L"has its link path inside the link path of " +
                                rows[outer->second].key +
                                L": it would be made inside that link's target",
                            L"move the link out of the other link's path");
-                    break;
+                }
+                const auto target = targets.find(folder);
+                if (!insideTarget && target != targets.end() && target->second != place.row) {
+                    insideTarget = true;
+                    Warning("TSL042", rows[place.row],
+                            rows[place.row].key + L" has its link path inside the target of " +
+                                rows[target->second].key + L": its link keeps that folder from "
+                                L"looking gone (RemoveLinks may then keep " +
+                                rows[target->second].key + L"), and making it after the folder "
+                                L"has gone makes the folder anew (ReTargetLinks then never "
+                                L"re-points " + rows[target->second].key + L")",
+                            L"put the link outside the other link's target");
                 }
             }
         }
@@ -256,14 +274,14 @@ private:
     }
 
     struct Place {
-        std::wstring key;
+        std::wstring link;    // PathKey of the link path
+        std::wstring target;  // PathKey of the target; empty when not known
         size_t row;
     };
 
     MSIHANDLE session_;
     Findings& findings_;
     bool perMachine_ = false;
-    bool usable_ = false;
     std::vector<Place> places_;
 };
 
