@@ -139,9 +139,14 @@ std::wstring PackageEditor::Template() {
     const standin::SummaryOwner summary(libmsi_summary_info_new(database_, 0, slot.Take()));
     if (!summary)
         return std::wstring();
+    // libmsi answers a property that holds no string with a pointer that is
+    // not one: ask for the type first.
+    if (libmsi_summary_info_get_property_type(summary.get(), LIBMSI_PROPERTY_TEMPLATE,
+                                              slot.Take()) != LIBMSI_PROPERTY_TYPE_STRING)
+        return std::wstring();
     const gchar* text =
         libmsi_summary_info_get_string(summary.get(), LIBMSI_PROPERTY_TEMPLATE, slot.Take());
-    return text ? FromUtf8(text) : std::wstring();
+    return text && !slot.Get() ? FromUtf8(text) : std::wstring();
 }
 
 bool PackageEditor::Run(const std::wstring& sql, const std::vector<SqlValue>& values,
