@@ -106,6 +106,11 @@ TEST(LinksFile, RefusesWhatTheTableCannotHoldWithOneLine) {
         {kHeader + "\n" + std::string("A,x,y,,,a\0b\n", 12),
          "line 2: a value holds a NUL character, which a package cannot store"},
         {kHeader + "\n" + "A,x,y,,,\xFF\n", "the file is not UTF-8 text"},
+        // What a message repeats of the file stays on its line.
+        {"\"Id\nX\",Symlink\n", "line 1: the header is 'Id\\nX,Symlink', not " + kHeader},
+        {kHeader + "\n" + "\"A\tB\",x,y,,,\n",
+         "line 2: the Id 'A\\tB' is not an identifier (a letter or '_', then letters, digits, "
+         "'_', '.')"},
     };
     for (const auto& c : cases) {
         std::vector<LinkDeclaration> links;

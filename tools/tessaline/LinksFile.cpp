@@ -18,6 +18,26 @@ namespace {
 
 constexpr size_t kFieldCount = 6;
 
+// `text` for a message of one line: control characters written as escapes.
+std::string Shown(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            shown += "\\n";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (c == '\t')
+            shown += "\\t";
+        else if (byte < 0x20 || byte == 0x7F)
+            shown += std::string("\\x") + hex[byte >> 4] + hex[byte & 0xF];
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 bool IsValidUtf8(const std::string& text) {
     return standin::ToUtf8(standin::FromUtf8(text)) == text;
 }
@@ -61,7 +81,7 @@ public:
                              standin::FromUtf8(record.fields[3]),
                              standin::FromUtf8(record.fields[4]),
                              standin::FromUtf8(record.fields[5])};
-        const std::string id = record.fields[0];
+        const std::string id = Shown(record.fields[0]);
         if (link.id.empty())
             return Fail("the Id is empty: every link needs a name");
         if (link.id.size() > kIdWidth)
@@ -79,7 +99,7 @@ public:
         if (link.target.empty())
             return Fail("the Target of '" + id + "' is empty: every link needs a target");
         if (!link.reTarget.empty() && !IsShortInteger(link.reTarget))
-            return Fail("the ReTarget of '" + id + "' is '" + record.fields[4] +
+            return Fail("the ReTarget of '" + id + "' is '" + Shown(record.fields[4]) +
                         "': it must be empty or an integer (0: never re-point, 1: re-point)");
         links_.push_back(std::move(link));
         return true;
@@ -116,6 +136,7 @@ bool ParseLinks(const std::string& text, std::vector<LinkDeclaration>& links,
     std::string header;
     for (size_t i = 0; i < records[0].fields.size(); ++i)
         header += (i ? "," : "") + records[0].fields[i];
+    header = Shown(header);
     if (header != kLinksHeader) {
         error = "line " + std::to_string(records[0].line) + ": the header is '" + header +
                 "', not " + kLinksHeader;
