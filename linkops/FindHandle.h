@@ -8,9 +8,13 @@ namespace linkops {
 class FindHandle {
 public:
     explicit FindHandle(HANDLE find) : find(find) {}
+    // Closing keeps the thread's last error, so a caller may read it after.
     ~FindHandle() {
-        if (Valid())
-            FindClose(find);
+        if (!Valid())
+            return;
+        const DWORD lastError = GetLastError();
+        FindClose(find);
+        SetLastError(lastError);
     }
     FindHandle(const FindHandle&) = delete;
     FindHandle& operator=(const FindHandle&) = delete;

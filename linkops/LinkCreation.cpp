@@ -1,8 +1,9 @@
 #include "linkops/LinkCreation.h"
 
 #include "linkops/DirectoryChain.h"
-#include "linkops/LinkRemoval.h"
+#include "linkops/EarlierLink.h"
 #include "linkops/PathHelpers.h"
+#include "linkops/PathState.h"
 #include "linkops/SymbolicLinkFunction.h"
 #include "linkops/SystemMessage.h"
 #include "platform/Platform.h"
@@ -11,38 +12,41 @@ namespace linkops {
 
 bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
                 const msistd::CSession& session) {
-    const DWORD firstTargetAttributes = GetFileAttributesW(targetPath.c_str());
-    if (firstTargetAttributes == INVALID_FILE_ATTRIBUTES) {
+    // A relative target is read from the link's own directory, as the system
+    // will follow the link; the link keeps the relative text.
+    const PathState target = InspectLinkTarget(linkPath, targetPath, session);
+    if (target.kind == PathKind::Unreadable)
+        return false;
+    if (target.kind == PathKind::Missing) {
         session.Log(L"Target File or Directory does not exist: " + targetPath);
         return false;
     }
 
-    const DWORD linkAttributes = GetFileAttributesW(linkPath.c_str());
-    if (linkAttributes != INVALID_FILE_ATTRIBUTES) {
-        if ((linkAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-            session.Log(L"Error: Can not create link because Link path exists as real File or Directory");
-            return false;
-        }
-        // An earlier link, whether its target is still there or not. The
-        // directories its removal leaves empty are made again below.
+    const PathState link = InspectPath(linkPath);
+    if (link.kind == PathKind::Unreadable) {
+        LogUnreadablePath(linkPath, link, session);
+        return false;
+    }
+    if (link.kind == PathKind::Real) {
+        session.Log(L"Error: Can not create link because Link path exists as real File or Directory");
+        return false;
+    }
+    // An earlier link, whether its target is still there or not, is kept
+    // aside until the new one stands, and put back if it does not.
+    EarlierLink earlier;
+    if (link.kind == PathKind::Link) {
         session.Log(L"Remove Current Link before create it again with new target");
-        RemoveLink(linkPath, session);
+        if (!earlier.MoveAside(linkPath, session))
+            return false;
     }
 
-    // The target is read again: removing the old link may have changed it.
-    // When it is gone now, the removal's climb took it as an empty directory
-    // (it stood above the link); the first reading still tells its kind, and
-    // the directory chain below makes it again.
-    DWORD targetAttributes = GetFileAttributesW(targetPath.c_str());
-    if (targetAttributes == INVALID_FILE_ATTRIBUTES)
-        targetAttributes = firstTargetAttributes;
     // The parent of a link path written with a trailing backslash is found
     // without it, for a file link too: taken with it, the "parent" would be
     // the link path itself, made here as a real directory that then blocks
     // this link and every later try.
     CreateDirectoryChain(ParentPath(StripTrailingSeparator(linkPath)));
     bool created = false;
-    if ((targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (target.IsDirectory()) {
         session.Log(L"Directory Link");
         created = CallCreateSymbolicLink(linkPath, targetPath, SYMBOLIC_LINK_FLAG_DIRECTORY);
     } else {
@@ -52,6 +56,15 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
     // Read at once: logging goes through the installer and may change it.
     const DWORD lastError = GetLastError();
     session.Log(L"CreateSymbolicLink return code: " + SystemMessage(lastError));
+    // A success is believed only when a link stands there now.
+    if (created && InspectPath(linkPath).kind != PathKind::Link) {
+        session.Log(L"Error: CreateSymbolicLink reported success but no link exists at " + linkPath);
+        created = false;
+    }
+    if (created)
+        earlier.Discard(session);
+    else
+        earlier.PutBack(session);
     return created;
 }
 

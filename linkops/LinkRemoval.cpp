@@ -1,32 +1,46 @@
 #include "linkops/LinkRemoval.h"
 
 #include "linkops/PathHelpers.h"
+#include "linkops/PathState.h"
+#include "linkops/SystemFolders.h"
 #include "linkops/SystemMessage.h"
 #include "platform/Platform.h"
 
 namespace linkops {
 
+namespace {
+
+// Where the climb of emptied directories ends without removing: a reparse
+// point (a link or a junction: removing one would take the link, whatever
+// its target holds), a drive or share root, or a standard system folder.
+bool EndsTheClimb(const std::wstring& directory, DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || IsVolumeRoot(directory) ||
+           IsSystemFolder(directory);
+}
+
+}  // namespace
+
 bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
-    const DWORD attributes = GetFileAttributesW(linkPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const PathState link = InspectPath(linkPath);
+    switch (link.kind) {
+    case PathKind::Missing:
         session.Log(L"Link does not exist.");
         return true;
-    }
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    case PathKind::Unreadable:
+        LogUnreadablePath(linkPath, link, session);
+        return false;
+    case PathKind::Real:
         session.Log(L"Error: Can not remove link because Link path is a real File or Directory: " +
                     linkPath);
         return false;
+    case PathKind::Link:
+        break;
     }
 
     session.Log(L"Removing link: " + linkPath);
-    // Read again, as the kind decides the call; should the link have gone
-    // meanwhile, the first reading still tells what it was.
-    DWORD linkAttributes = GetFileAttributesW(linkPath.c_str());
-    if (linkAttributes == INVALID_FILE_ATTRIBUTES)
-        linkAttributes = attributes;
     bool removed = false;
     std::wstring climbStart;
-    if ((linkAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (link.IsDirectory()) {
         // Removes the link itself; the target and its content stay.
         SetLastError(ERROR_SUCCESS);  // a success need not clear an older error
         removed = RemoveDirectoryW(linkPath.c_str()) != 0;
@@ -46,8 +60,11 @@ bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
 
 void RemoveEmptyDirectories(const std::wstring& path, const msistd::CSession& session) {
     std::wstring directory = path;
-    while (GetFileAttributesW(directory.c_str()) != INVALID_FILE_ATTRIBUTES &&
-           RemoveDirectoryW(directory.c_str()) != 0) {
+    for (;;) {
+        const DWORD attributes = GetFileAttributesW(directory.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || EndsTheClimb(directory, attributes) ||
+            RemoveDirectoryW(directory.c_str()) == 0)
+            return;
         session.Log(L"Remove Path: removed directory: " + directory);
         // A path without a backslash is its own parent; it is gone now, so
         // the next test ends the climb.

@@ -1,5 +1,7 @@
 #include "linkops/PathHelpers.h"
 
+#include <cwctype>
+
 namespace linkops {
 
 std::wstring StripTrailingSeparator(const std::wstring& path) {
@@ -32,28 +34,89 @@ bool IsDriveLetter(wchar_t c) {
     return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
 }
 
-// "\\server\share": a server name and a share name, each not empty.
-bool IsShare(const std::wstring& path) {
-    size_t server = 2;
-    size_t end = server;
+bool StartsWithDrive(const std::wstring& path, size_t at) {
+    return path.size() >= at + 2 && IsDriveLetter(path[at]) && path[at + 1] == L':';
+}
+
+// The end of the name that starts at `start`: the next separator or the end.
+size_t NameEnd(const std::wstring& path, size_t start) {
+    size_t end = start;
     while (end < path.size() && !IsSeparator(path[end]))
         ++end;
-    if (end == server || end == path.size())
-        return false;
-    const size_t share = end + 1;
-    return share < path.size() && !IsSeparator(path[share]);
+    return end;
+}
+
+// Where the share's root ends in "\\server\share..." whose server name
+// starts at `server`; 0 when there is no server and share name.
+size_t ShareRootEnd(const std::wstring& path, size_t server) {
+    const size_t serverEnd = NameEnd(path, server);
+    if (serverEnd == server || serverEnd == path.size())
+        return 0;
+    const size_t shareEnd = NameEnd(path, serverEnd + 1);
+    return shareEnd == serverEnd + 1 ? 0 : shareEnd;
+}
+
+bool EqualIgnoringCase(wchar_t a, wchar_t b) {
+    return a == b || std::towupper(static_cast<wint_t>(a)) == std::towupper(static_cast<wint_t>(b));
 }
 
 }  // namespace
 
 bool IsAbsolutePath(const std::wstring& path) {
-    if (path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == L':' && IsSeparator(path[2]))
+    if (path.size() >= 3 && StartsWithDrive(path, 0) && IsSeparator(path[2]))
         return true;
     if (path.size() < 2 || !IsSeparator(path[0]) || !IsSeparator(path[1]))
         return false;
     if (path.size() >= 4 && (path[2] == L'?' || path[2] == L'.') && IsSeparator(path[3]))
         return true;
-    return IsShare(path);
+    return ShareRootEnd(path, 2) != 0;
+}
+
+std::wstring VolumeRoot(const std::wstring& path) {
+    if (StartsWithDrive(path, 0))
+        return path.substr(0, 2);
+    if (path.size() < 2 || !IsSeparator(path[0]) || !IsSeparator(path[1]))
+        return std::wstring();
+    size_t server = 2;
+    if (path.size() >= 4 && (path[2] == L'?' || path[2] == L'.') && IsSeparator(path[3])) {
+        if (StartsWithDrive(path, 4))
+            return path.substr(0, 6);
+        const std::wstring unc = path.substr(4, 4);
+        if (unc.size() < 4 || !IsSeparator(unc[3]) || !EqualIgnoringCase(unc[0], L'U') ||
+            !EqualIgnoringCase(unc[1], L'N') || !EqualIgnoringCase(unc[2], L'C'))
+            return std::wstring();
+        server = 8;
+    }
+    const size_t end = ShareRootEnd(path, server);
+    return end == 0 ? std::wstring() : path.substr(0, end);
+}
+
+bool IsVolumeRoot(const std::wstring& path) {
+    const std::wstring root = VolumeRoot(path);
+    if (root.empty())
+        return false;
+    return path.size() == root.size() ||
+           (path.size() == root.size() + 1 && IsSeparator(path.back()));
+}
+
+std::wstring ResolveFromLink(const std::wstring& linkPath, const std::wstring& target) {
+    if (IsAbsolutePath(target) || target.empty())
+        return target;
+    if (IsSeparator(target[0]))
+        return VolumeRoot(linkPath) + target;
+    return ParentPath(StripTrailingSeparator(linkPath)) + L"\\" + target;
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+    const std::wstring first = StripTrailingSeparator(a);
+    const std::wstring second = StripTrailingSeparator(b);
+    if (first.size() != second.size())
+        return false;
+    for (size_t i = 0; i < first.size(); ++i) {
+        if (!EqualIgnoringCase(first[i], second[i]))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace linkops

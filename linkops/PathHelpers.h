@@ -24,4 +24,22 @@ std::wstring LastPathComponent(const std::wstring& path);
 // installer's custom-action host is usually System32.
 bool IsAbsolutePath(const std::wstring& path);
 
+// The path the system reaches through a link at `linkPath` whose target text
+// is `target`: an absolute target as it is, a rooted one ("\Apps") on the
+// link's own volume, any other relative one from the link's own directory
+// (the system resolves a relative link there, never from the current
+// directory of whoever made it).
+std::wstring ResolveFromLink(const std::wstring& linkPath, const std::wstring& target);
+
+// The drive or share `path` starts with, as written ("C:", "\\server\share",
+// "\\?\C:", "\\?\UNC\server\share"); empty when it names none.
+std::wstring VolumeRoot(const std::wstring& path);
+
+// Whether `path` names the root of its volume ("C:", "C:\", "\\server\share\").
+bool IsVolumeRoot(const std::wstring& path);
+
+// Whether two paths name the same place as Windows compares them: without
+// regard to case, one trailing backslash of either ignored.
+bool SamePath(const std::wstring& a, const std::wstring& b);
+
 }  // namespace linkops

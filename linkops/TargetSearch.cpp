@@ -72,8 +72,21 @@ std::wstring SearchNewTarget(const std::wstring& linkPath, const std::wstring& o
 
     // A trailing backslash would make the link name empty (an item found in
     // every name) and the old target its own search directory.
-    const std::wstring searchDirectory = ParentPath(StripTrailingBackslash(oldTarget));
+    const std::wstring target = StripTrailingBackslash(oldTarget);
     const std::wstring linkName = LastPathComponent(StripTrailingBackslash(linkPath));
+    // The new target is written as the old one was: beside it, relative when
+    // it was relative. A relative name without a backslash stands in the
+    // link's own directory. What is listed is what the link would reach.
+    const bool relative = !IsAbsolutePath(target);
+    const bool besideTheLink = relative && target.find(L'\\') == std::wstring::npos;
+    const std::wstring writtenDirectory = besideTheLink ? std::wstring() : ParentPath(target);
+    std::wstring searchDirectory = writtenDirectory;
+    if (besideTheLink)
+        searchDirectory = ParentPath(StripTrailingBackslash(linkPath));
+    else if (relative && writtenDirectory.empty())  // "\App 1.2": the volume's root
+        searchDirectory = VolumeRoot(linkPath);
+    else if (relative)
+        searchDirectory = ResolveFromLink(linkPath, writtenDirectory);
 
     std::vector<std::wstring> excludeItems = SplitString(exclude, L"|");
     if (!linkName.empty())
@@ -85,7 +98,8 @@ std::wstring SearchNewTarget(const std::wstring& linkPath, const std::wstring& o
         return std::wstring();
     }
     SortByVersion(candidates);
-    const std::wstring newTarget = searchDirectory + L"\\" + candidates.back();
+    const std::wstring newTarget =
+        besideTheLink ? candidates.back() : writtenDirectory + L"\\" + candidates.back();
     session.Log(L"New target is found: " + newTarget);
     return newTarget;
 }

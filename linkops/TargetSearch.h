@@ -13,7 +13,9 @@ namespace linkops {
 // the version-newest directory in the old target's directory whose name
 // contains none of the "|"-separated items of `exclude` nor the link's own
 // name; empty when none remains. One trailing backslash of either path is
-// ignored. Every decision goes to `session`'s log; nothing is changed.
+// ignored. A relative old target is looked for from the link's directory,
+// and the new target is written relative in the same way. Every decision
+// goes to `session`'s log; nothing is changed.
 std::wstring SearchNewTarget(const std::wstring& linkPath, const std::wstring& oldTarget,
                              const std::wstring& exclude, const msistd::CSession& session);
 

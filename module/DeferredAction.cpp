@@ -4,13 +4,14 @@
 #include <string>
 
 #include "module/LinkListReader.h"
+#include "sources/stdInstallLib/DecimalText.h"
 #include "sources/stdInstallLib/Property.h"
 
 namespace {
 
 // Children are numbered from 1 in the lines that name them.
 std::wstring EntryNumber(long index) {
-    return std::to_wstring(index + 1);
+    return msistd::DecimalText(index + 1);
 }
 
 // Reads the attributes the action needs, in their fixed order; absent (and

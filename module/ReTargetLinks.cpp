@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "linkops/LinkCreation.h"
+#include "linkops/PathState.h"
 #include "linkops/TargetSearch.h"
 #include "module/ActionRunner.h"
 #include "module/Actions.h"
@@ -20,8 +21,14 @@ bool IsReTargetable(const std::wstring& reTarget) {
 void ReTargetEntryLink(const LinkEntry& entry, const msistd::CSession& session) {
     if (!IsReTargetable(entry.re_target))
         return;
-    // Only the old target counts: the link itself is not looked at.
-    if (GetFileAttributesW(entry.target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    // Only the old target counts: the link itself is not looked at. One
+    // that cannot be read may well be there: the link stays.
+    const linkops::PathState state = linkops::InspectLinkTarget(entry.symlink, entry.target, session);
+    if (state.kind == linkops::PathKind::Unreadable) {
+        session.Log(L"Failed: failed to create (Re-Target) link");
+        return;
+    }
+    if (state.Exists()) {
         session.Log(L"Old target exists. No need to re-map this link. "
                     L"Continue processing with the next link");
         return;

@@ -1,5 +1,6 @@
 // RemoveLinks: removes each link of its list whose target directory is gone.
 #include "linkops/LinkRemoval.h"
+#include "linkops/PathState.h"
 #include "module/ActionRunner.h"
 #include "module/Actions.h"
 #include "module/DeferredAction.h"
@@ -8,9 +9,14 @@ namespace {
 
 void RemoveEntryLink(const LinkEntry& entry, const msistd::CSession& session) {
     // A directory (or a link to one) at the target keeps the link; a file
-    // there does not.
-    const DWORD attributes = GetFileAttributesW(entry.target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // there does not. A target that cannot be read may well be there: the
+    // link stays.
+    const linkops::PathState state = linkops::InspectLinkTarget(entry.symlink, entry.target, session);
+    if (state.kind == linkops::PathKind::Unreadable) {
+        session.Log(L"Failed: failed to remove link");
+        return;
+    }
+    if (state.IsDirectory()) {
         session.Log(L"Target Directory exists: " + entry.target);
         return;
     }

@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64
   libmsi-dev libglib2.0-dev libpugixml-dev
   wine64 wixl msitools
+  osslsigncode openssl python3
   clang libclang-rt-14-dev
 )
 

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "FileSystemStandIn.h"
@@ -29,6 +31,23 @@ bool ReadLinkText(const std::string& posixPath, std::string& text) {
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+struct PlantedTags {
+    std::mutex lock;
+    std::map<std::string, DWORD> tags;
+};
+
+PlantedTags& Planted() {
+    static PlantedTags planted;
+    return planted;
+}
+
+DWORD PlantedTag(const std::string& posixPath) {
+    PlantedTags& planted = Planted();
+    std::lock_guard<std::mutex> guard(planted.lock);
+    auto found = planted.tags.find(posixPath);
+    return found == planted.tags.end() ? 0 : found->second;
 }
 
 EntryKind LinkKind(const std::string& posixPath) {
@@ -59,7 +78,40 @@ Entry InspectEntry(const std::string& posixPath) {
         entry.kind = EntryKind::Directory;
     else
         entry.kind = EntryKind::File;
+    entry.reparseTag = PlantedTag(posixPath);
+    if (entry.reparseTag == 0 && IsLinkKind(entry.kind))
+        entry.reparseTag = IO_REPARSE_TAG_SYMLINK;
     return entry;
+}
+
+void SetReparseTag(const std::string& posixPath, unsigned long tag) {
+    PlantedTags& planted = Planted();
+    std::lock_guard<std::mutex> guard(planted.lock);
+    planted.tags[posixPath] = static_cast<DWORD>(tag);
+}
+
+void ClearReparseTags() {
+    PlantedTags& planted = Planted();
+    std::lock_guard<std::mutex> guard(planted.lock);
+    planted.tags.clear();
+}
+
+void ForgetReparseTag(const std::string& posixPath) {
+    PlantedTags& planted = Planted();
+    std::lock_guard<std::mutex> guard(planted.lock);
+    planted.tags.erase(posixPath);
+}
+
+void MoveReparseTag(const std::string& from, const std::string& to) {
+    PlantedTags& planted = Planted();
+    std::lock_guard<std::mutex> guard(planted.lock);
+    planted.tags.erase(to);
+    auto found = planted.tags.find(from);
+    if (found == planted.tags.end())
+        return;
+    const DWORD tag = found->second;
+    planted.tags.erase(found);
+    planted.tags[to] = tag;
 }
 
 Entry InspectDriveRoot(const std::string& posixPath) {
@@ -80,12 +132,13 @@ bool IsLinkKind(EntryKind kind) {
 }
 
 DWORD AttributesOf(const Entry& entry) {
+    const DWORD reparsePoint = entry.reparseTag != 0 ? FILE_ATTRIBUTE_REPARSE_POINT : 0;
     switch (entry.kind) {
     case EntryKind::Missing: return INVALID_FILE_ATTRIBUTES;
-    case EntryKind::File: return FILE_ATTRIBUTE_ARCHIVE;
-    case EntryKind::Directory: return FILE_ATTRIBUTE_DIRECTORY;
-    case EntryKind::FileLink: return FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT;
-    case EntryKind::DirectoryLink: return FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    case EntryKind::File:
+    case EntryKind::FileLink: return FILE_ATTRIBUTE_ARCHIVE | reparsePoint;
+    case EntryKind::Directory:
+    case EntryKind::DirectoryLink: return FILE_ATTRIBUTE_DIRECTORY | reparsePoint;
     }
     return INVALID_FILE_ATTRIBUTES;
 }

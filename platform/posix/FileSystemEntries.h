@@ -28,6 +28,7 @@ struct Entry {
     EntryKind kind = EntryKind::Missing;
     int error = 0;           // errno of lstat when Missing
     struct stat status = {};  // lstat of the entry itself
+    DWORD reparseTag = 0;    // the reparse point it carries; 0 for none
 };
 
 // lstat of `posixPath`, never following a link at the path itself.
@@ -40,10 +41,16 @@ Entry InspectDriveRoot(const std::string& posixPath);
 bool IsDirectoryKind(EntryKind kind);
 bool IsLinkKind(EntryKind kind);
 
-// The attributes GetFileAttributesW gives for the entry: a link carries
-// FILE_ATTRIBUTE_REPARSE_POINT, a directory or directory link
-// FILE_ATTRIBUTE_DIRECTORY, anything else FILE_ATTRIBUTE_ARCHIVE.
+// The attributes GetFileAttributesW gives for the entry: a link, or an entry
+// with a planted reparse tag, carries FILE_ATTRIBUTE_REPARSE_POINT; a
+// directory or directory link FILE_ATTRIBUTE_DIRECTORY, anything else
+// FILE_ATTRIBUTE_ARCHIVE.
 DWORD AttributesOf(const Entry& entry);
+
+// The planted reparse tag of `posixPath` goes when its entry goes, and moves
+// with it when it is renamed.
+void ForgetReparseTag(const std::string& posixPath);
+void MoveReparseTag(const std::string& from, const std::string& to);
 
 // The text stored for a link to `posixTarget` of the given kind, and back.
 std::string EncodeLinkText(const std::string& posixTarget, bool directoryLink);

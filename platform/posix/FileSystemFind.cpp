@@ -22,8 +22,6 @@
 namespace standin {
 namespace {
 
-constexpr DWORD kReparseTagSymlink = 0xA000000Cu;  // IO_REPARSE_TAG_SYMLINK
-
 struct FindListing {
     std::vector<WIN32_FIND_DATAW> entries;
     size_t next = 0;
@@ -107,8 +105,8 @@ WIN32_FIND_DATAW FindDataOf(const std::wstring& name, const Entry& entry) {
         data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
         data.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
     }
-    if (IsLinkKind(entry.kind))
-        data.dwReserved0 = kReparseTagSymlink;
+    // Windows gives the reparse tag here when the entry carries one.
+    data.dwReserved0 = entry.reparseTag;
     const size_t length = std::min(name.size(), static_cast<size_t>(MAX_PATH - 1));
     std::copy(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(length), data.cFileName);
     return data;

@@ -15,68 +15,146 @@
 namespace standin {
 namespace {
 
-struct DriveMap {
+// Volume roots by their upper-cased text: "C:" for a drive,
+// "\\SERVER\SHARE" for a share.
+struct VolumeMap {
     std::mutex lock;
-    std::map<wchar_t, std::string> directories;  // by upper-case letter
+    std::map<std::wstring, std::string> directories;
 };
 
-DriveMap& Drives() {
-    static DriveMap drives;
-    return drives;
+VolumeMap& Volumes() {
+    static VolumeMap volumes;
+    return volumes;
 }
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
-wchar_t UpperDrive(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
+wchar_t Upper(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
 
-// "\\?\C:\..." names the same file as "C:\..." (only without the text
-// normalisation, which makes no difference to what this stand-in accepts).
-// A view, not a copy: a path may be 32,767 characters long and is resolved
-// once for every level of a directory chain.
-std::wstring_view WithoutLongPathPrefix(const std::wstring& path) {
+std::wstring UpperText(std::wstring_view text) {
+    std::wstring upper(text);
+    for (wchar_t& c : upper)
+        c = Upper(c);
+    return upper;
+}
+
+// The end of the name that starts at `start` (the next separator or the end).
+size_t NameEnd(std::wstring_view path, size_t start) {
+    size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end]))
+        ++end;
+    return end;
+}
+
+// "\\?\C:\..." names the same file as "C:\..." and "\\?\UNC\server\share\..."
+// the same as "\\server\share\..." (only without the text normalisation,
+// which makes no difference to what this stand-in accepts). A view, not a
+// copy: a path may be 32,767 characters long and is resolved once for every
+// level of a directory chain.
+std::wstring_view WithoutLongPathPrefix(const std::wstring& path, bool& share) {
     std::wstring_view view(path);
-    if (path.size() >= 6 && IsSeparator(path[0]) && IsSeparator(path[1]) && path[2] == L'?' &&
-        IsSeparator(path[3]) && IsDriveLetter(path[4]) && path[5] == L':')
+    share = false;
+    if (path.size() < 4 || !IsSeparator(path[0]) || !IsSeparator(path[1]) || path[2] != L'?' ||
+        !IsSeparator(path[3]))
+        return view;
+    if (path.size() >= 6 && IsDriveLetter(path[4]) && path[5] == L':') {
         view.remove_prefix(4);
+    } else if (path.size() >= 8 && UpperText(view.substr(4, 3)) == L"UNC" && IsSeparator(path[7])) {
+        view.remove_prefix(8);
+        share = true;
+    }
     return view;
+}
+
+// The volume root a path starts with: its key in the volume map and where
+// the rest of the path begins; false for a path without one ("name",
+// "\\name", "C:name").
+bool SplitVolumeRoot(const std::wstring& windowsPath, std::wstring& key, std::wstring_view& rest) {
+    bool share = false;
+    std::wstring_view path = WithoutLongPathPrefix(windowsPath, share);
+    if (!share && path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == L':') {
+        // "C:name" is relative to the drive's current directory, which this
+        // stand-in does not model.
+        if (path.size() > 2 && !IsSeparator(path[2]))
+            return false;
+        key = std::wstring(1, Upper(path[0])) + L":";
+        rest = path.substr(2);
+        return true;
+    }
+    if (!share) {
+        if (path.size() < 2 || !IsSeparator(path[0]) || !IsSeparator(path[1]))
+            return false;
+        path.remove_prefix(2);
+    }
+    const size_t serverEnd = NameEnd(path, 0);
+    if (serverEnd == 0 || serverEnd == path.size())
+        return false;
+    const size_t shareEnd = NameEnd(path, serverEnd + 1);
+    if (shareEnd == serverEnd + 1)
+        return false;
+    key = L"\\\\" + UpperText(path.substr(0, serverEnd)) + L"\\" +
+          UpperText(path.substr(serverEnd + 1, shareEnd - serverEnd - 1));
+    rest = path.substr(shareEnd);
+    return true;
+}
+
+std::string TrimmedDirectory(const std::string& directory) {
+    std::string trimmed = directory;
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
+    return trimmed;
+}
+
+void MapVolume(const std::wstring& key, const std::string& directory) {
+    VolumeMap& volumes = Volumes();
+    std::lock_guard<std::mutex> guard(volumes.lock);
+    volumes.directories[key] = TrimmedDirectory(directory);
+}
+
+std::string MappedVolume(const std::wstring& key) {
+    VolumeMap& volumes = Volumes();
+    std::lock_guard<std::mutex> guard(volumes.lock);
+    auto found = volumes.directories.find(key);
+    return found == volumes.directories.end() ? std::string() : found->second;
 }
 
 }  // namespace
 
 void MapDrive(wchar_t letter, const std::string& directory) {
-    std::string trimmed = directory;
-    while (trimmed.size() > 1 && trimmed.back() == '/')
-        trimmed.pop_back();
-    DriveMap& drives = Drives();
-    std::lock_guard<std::mutex> guard(drives.lock);
-    drives.directories[UpperDrive(letter)] = trimmed;
+    MapVolume(std::wstring(1, Upper(letter)) + L":", directory);
+}
+
+bool MapShare(const std::wstring& share, const std::string& directory) {
+    std::wstring key;
+    std::wstring_view rest;
+    if (!SplitVolumeRoot(share, key, rest) || key.size() < 3 || key[1] == L':')
+        return false;
+    // Nothing but one trailing separator may follow the share's name.
+    if (rest.size() > 1 || (rest.size() == 1 && !IsSeparator(rest[0])))
+        return false;
+    MapVolume(key, directory);
+    return true;
 }
 
 void UnmapAllDrives() {
-    DriveMap& drives = Drives();
-    std::lock_guard<std::mutex> guard(drives.lock);
-    drives.directories.clear();
+    VolumeMap& volumes = Volumes();
+    std::lock_guard<std::mutex> guard(volumes.lock);
+    volumes.directories.clear();
 }
 
 std::string MappedDirectory(wchar_t letter) {
-    DriveMap& drives = Drives();
-    std::lock_guard<std::mutex> guard(drives.lock);
-    auto found = drives.directories.find(UpperDrive(letter));
-    return found == drives.directories.end() ? std::string() : found->second;
+    return MappedVolume(std::wstring(1, Upper(letter)) + L":");
 }
 
 ResolvedPath ResolveWindowsPath(const std::wstring& windowsPath) {
     ResolvedPath resolved;
-    const std::wstring_view path = WithoutLongPathPrefix(windowsPath);
-    if (path.size() < 2 || !IsDriveLetter(path[0]) || path[1] != L':')
+    std::wstring key;
+    std::wstring_view path;
+    if (!SplitVolumeRoot(windowsPath, key, path))
         return resolved;
-    // "C:name" is relative to the drive's current directory, which this
-    // stand-in does not model.
-    if (path.size() > 2 && !IsSeparator(path[2]))
-        return resolved;
-    std::string base = MappedDirectory(path[0]);
+    std::string base = MappedVolume(key);
     if (base.empty())
         return resolved;
 
@@ -85,8 +163,8 @@ ResolvedPath ResolveWindowsPath(const std::wstring& windowsPath) {
     // time linear in its length, however many levels it has.
     std::wstring joined;
     joined.reserve(path.size());
-    size_t start = 2;
-    for (size_t i = 2; i <= path.size(); ++i) {
+    size_t start = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
         if (i < path.size() && !IsSeparator(path[i]))
             continue;
         const std::wstring_view name = path.substr(start, i - start);
@@ -130,15 +208,31 @@ bool StartPathCall(const char* function, DWORD usualCode, LPCWSTR windowsPath,
 }
 
 wchar_t DriveLetterOf(const std::wstring& windowsPath) {
-    const std::wstring_view path = WithoutLongPathPrefix(windowsPath);
-    if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == L':')
+    bool share = false;
+    const std::wstring_view path = WithoutLongPathPrefix(windowsPath, share);
+    if (!share && path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == L':')
         return path[0];
     return 0;
 }
 
-bool IsAbsoluteWithDrive(const std::wstring& windowsPath) {
-    const std::wstring_view path = WithoutLongPathPrefix(windowsPath);
-    return path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == L':' && IsSeparator(path[2]);
+std::wstring VolumeRootOf(const std::wstring& windowsPath) {
+    std::wstring key;
+    std::wstring_view rest;
+    if (!SplitVolumeRoot(windowsPath, key, rest))
+        return std::wstring();
+    return windowsPath.substr(0, windowsPath.size() - rest.size());
+}
+
+std::wstring VolumeRootKey(const std::wstring& windowsPath) {
+    std::wstring key;
+    std::wstring_view rest;
+    return SplitVolumeRoot(windowsPath, key, rest) ? key : std::wstring();
+}
+
+bool IsAbsoluteWindowsPath(const std::wstring& windowsPath) {
+    std::wstring key;
+    std::wstring_view rest;
+    return SplitVolumeRoot(windowsPath, key, rest) && (key[1] != L':' || !rest.empty());
 }
 
 std::string PosixParent(const std::string& posixPath) {

@@ -1,5 +1,6 @@
-// Windows paths as the file-system stand-in reads them: a drive letter that
-// the drive map (FileSystemStandIn.h) turns into a POSIX directory, then names
+// Windows paths as the file-system stand-in reads them: a volume root (a
+// drive letter or a "\\server\share") that the volume map (FileSystemStandIn.h)
+// turns into a POSIX directory, then names
 // separated by `\` or `/`. Like Windows, runs of separators count as one and
 // "." and ".." are resolved by the text alone, never above the drive's root,
 // so no path reaches outside the mapped directory. A trailing separator is
@@ -13,10 +14,10 @@
 namespace standin {
 
 struct ResolvedPath {
-    bool mapped = false;             // false: no drive letter, relative, or drive not mapped
+    bool mapped = false;             // false: no volume root, relative, or volume not mapped
     std::string posix;               // the POSIX path, never with a trailing slash (but "/")
     bool trailingSeparator = false;  // the Windows path ended in a separator after a name
-    bool driveRoot = false;          // names the drive's root ("C:", "C:\")
+    bool driveRoot = false;          // names the volume's root ("C:", "C:\", "\\server\share")
 };
 
 ResolvedPath ResolveWindowsPath(const std::wstring& windowsPath);
@@ -34,8 +35,16 @@ bool StartPathCall(const char* function, DWORD usualCode, LPCWSTR windowsPath,
 // The drive letter a Windows path starts with ("C:...", "\\?\C:..."), or 0.
 wchar_t DriveLetterOf(const std::wstring& windowsPath);
 
-// Whether a Windows path is absolute with a drive letter ("C:\...").
-bool IsAbsoluteWithDrive(const std::wstring& windowsPath);
+// The volume root a Windows path starts with, as written ("C:", "\\srv\share",
+// "\\?\UNC\srv\share"); empty when it has none.
+std::wstring VolumeRootOf(const std::wstring& windowsPath);
+
+// The upper-cased key of the volume a Windows path is on ("C:",
+// "\\\\SERVER\\SHARE"), alike for every way of writing it; empty for none.
+std::wstring VolumeRootKey(const std::wstring& windowsPath);
+
+// Whether a Windows path names its volume root: "C:\...", "\\server\share...".
+bool IsAbsoluteWindowsPath(const std::wstring& windowsPath);
 
 // The POSIX directory that drive `letter` is mapped to, or empty.
 std::string MappedDirectory(wchar_t letter);

@@ -1,9 +1,10 @@
-// RemoveDirectoryW and DeleteFileW. Neither ever follows a link at the path:
-// a link is removed itself, its target stays. Like the other calls that
+// RemoveDirectoryW, DeleteFileW and MoveFileExW. None ever follows a link at
+// the path: a link is removed or renamed itself, its target stays. Like the other calls that
 // change the tree, a success sets the last error to ERROR_SUCCESS.
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "FileSystemEntries.h"
 #include "FileSystemPaths.h"
@@ -43,6 +44,7 @@ extern "C" BOOL WINAPI RemoveDirectoryW(LPCWSTR path) {
     case EntryKind::DirectoryLink:
         if (unlink(resolved.posix.c_str()) != 0)
             return Fail(PathError(errno, resolved));
+        ForgetReparseTag(resolved.posix);
         return Succeed();
     case EntryKind::Directory:
         if (rmdir(resolved.posix.c_str()) != 0) {
@@ -50,6 +52,7 @@ extern "C" BOOL WINAPI RemoveDirectoryW(LPCWSTR path) {
             return Fail(error == ENOTEMPTY || error == EEXIST ? ERROR_DIR_NOT_EMPTY
                                                              : PathError(error, resolved));
         }
+        ForgetReparseTag(resolved.posix);
         return Succeed();
     }
     return Fail(ERROR_ACCESS_DENIED);
@@ -70,5 +73,39 @@ extern "C" BOOL WINAPI DeleteFileW(LPCWSTR path) {
         return Fail(kErrorInvalidName);
     if (unlink(resolved.posix.c_str()) != 0)
         return Fail(PathError(errno, resolved));
+    ForgetReparseTag(resolved.posix);
+    return Succeed();
+}
+
+extern "C" BOOL WINAPI MoveFileExW(LPCWSTR existingPath, LPCWSTR newPath, DWORD flags) {
+    using namespace standin;
+    ResolvedPath from;
+    if (!StartPathCall("MoveFileExW", ERROR_ACCESS_DENIED, existingPath, from))
+        return FALSE;
+    ResolvedPath to;
+    if (!ResolveForCall(newPath, to))
+        return FALSE;
+    if ((flags & ~MOVEFILE_REPLACE_EXISTING) != 0)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (from.driveRoot || to.driveRoot)
+        return Fail(ERROR_ACCESS_DENIED);
+    if (VolumeRootKey(existingPath) != VolumeRootKey(newPath))
+        return Fail(ERROR_NOT_SAME_DEVICE);
+    const Entry source = InspectEntry(from.posix);
+    if (source.kind == EntryKind::Missing)
+        return Fail(PathError(source.error, from));
+    const Entry destination = InspectEntry(to.posix);
+    if (destination.kind != EntryKind::Missing) {
+        // Replacing takes a file or a file link, never a directory.
+        if (!(flags & MOVEFILE_REPLACE_EXISTING))
+            return Fail(ERROR_ALREADY_EXISTS);
+        if (IsDirectoryKind(destination.kind) || IsDirectoryKind(source.kind))
+            return Fail(ERROR_ACCESS_DENIED);
+    }
+    if (rename(from.posix.c_str(), to.posix.c_str()) != 0) {
+        const int error = errno;
+        return Fail(error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND : PathError(error, to));
+    }
+    MoveReparseTag(from.posix, to.posix);
     return Succeed();
 }

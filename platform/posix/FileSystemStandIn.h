@@ -23,20 +23,38 @@ namespace standin {
 
 // Maps drive `letter` (case-insensitive) to the POSIX directory `directory`.
 void MapDrive(wchar_t letter, const std::string& directory);
+// Maps the share `share` ("\\server\share", names case-insensitive) to the
+// POSIX directory `directory`; false when `share` names no share.
+bool MapShare(const std::wstring& share, const std::string& directory);
+// Forgets every mapped drive and share.
 void UnmapAllDrives();
 
 // The POSIX path for a Windows path ("C:\a\b" -> "<dir of C>/a/b"); both
-// separators count. Empty when the drive is not mapped or the path is not
-// absolute with a drive letter.
+// separators count. Empty when its drive or share is not mapped or the path
+// names no volume root.
 std::string ToPosixPath(const std::wstring& windowsPath);
 
 // The target of the symbolic link at `posixLinkPath` as it was given (as a
 // POSIX path), without the mark of its kind; empty when it is no link.
 std::string SymbolicLinkTarget(const std::string& posixLinkPath);
 
+// Marks the entry at `posixPath` as carrying a reparse point of kind `tag`,
+// as a cloud-storage placeholder or a deduplicated file does on Windows: it
+// keeps its kind (file or directory) and gains FILE_ATTRIBUTE_REPARSE_POINT.
+// On a symbolic link the tag names the link's kind (IO_REPARSE_TAG_MOUNT_POINT
+// makes it a junction); links carry IO_REPARSE_TAG_SYMLINK unless told.
+// FindFirstFileW gives the tag in dwReserved0; a tag goes with its entry
+// when the stand-in removes or renames it.
+void SetReparseTag(const std::string& posixPath, unsigned long tag);
+void ClearReparseTags();
+
 // Without the privilege, CreateSymbolicLinkW fails with
 // ERROR_PRIVILEGE_NOT_HELD (1314). Held unless a test says otherwise.
 void SetSymbolicLinkPrivilege(bool held);
+
+// Makes CreateSymbolicLinkW behave as Wine 8's does: it reports success and
+// makes nothing. Off unless a test says otherwise.
+void SetSymbolicLinkCreationStubbed(bool stubbed);
 
 // Whether GetProcAddress finds CreateSymbolicLinkW in kernel32, as on
 // Windows 6.0 and later. Available unless a test says otherwise.
@@ -48,5 +66,9 @@ size_t OpenFindHandleCount();
 // The version VerifyVersionInfoW compares with; 6.1 service pack 0.0 unless set.
 void SetWindowsVersion(unsigned major, unsigned minor, unsigned servicePackMajor = 0,
                        unsigned servicePackMinor = 0);
+
+// Back to the state at start: no drive or share mapped, no planted tag,
+// symbolic links available and allowed and made for real, Windows 6.1.
+void ResetFileSystemStandIn();
 
 }  // namespace standin

@@ -16,16 +16,16 @@ namespace standin {
 namespace {
 
 std::atomic<bool> privilegeHeld{true};
+std::atomic<bool> creationStubbed{false};
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-// The POSIX text of a Windows target: an absolute path on a mapped drive
-// becomes that drive's POSIX path; a path rooted without a drive ("\Apps")
-// is on the link's own drive, as Windows resolves it; anything else is
-// relative to the link's directory and only changes its separators. A path
-// on a drive that is not mapped stays relative text that resolves to
-// nothing, a link to a missing target. UNC paths have no place in the drive
-// map and are refused.
+// The POSIX text of a Windows target: an absolute path on a mapped drive or
+// share becomes its POSIX path; a path rooted without a volume ("\Apps") is
+// on the link's own volume, as Windows resolves it; anything else is relative
+// to the link's directory and only changes its separators. A path on a
+// volume that is not mapped stays relative text that resolves to nothing, a
+// link to a missing target.
 bool TargetText(const std::wstring& target, const std::wstring& linkPath, std::string& text,
                 DWORD& error) {
     if (target.empty()) {
@@ -33,14 +33,14 @@ bool TargetText(const std::wstring& target, const std::wstring& linkPath, std::s
         return false;
     }
     std::wstring absolute;
-    if (IsAbsoluteWithDrive(target)) {
+    if (IsAbsoluteWindowsPath(target)) {
         absolute = target;
     } else if (IsSeparator(target[0])) {
         if (target.size() > 1 && IsSeparator(target[1])) {
             error = ERROR_PATH_NOT_FOUND;
             return false;
         }
-        absolute = std::wstring(1, DriveLetterOf(linkPath)) + L":" + target;
+        absolute = VolumeRootOf(linkPath) + target;
     }
     if (!absolute.empty()) {
         ResolvedPath resolved = ResolveWindowsPath(absolute);
@@ -48,6 +48,13 @@ bool TargetText(const std::wstring& target, const std::wstring& linkPath, std::s
             text = resolved.posix + (resolved.trailingSeparator ? "/" : "");
             return true;
         }
+        // One name in the link's own directory, with its separators kept as
+        // characters: it can reach nothing ("//server" would be a POSIX root).
+        for (wchar_t& c : absolute)
+            if (c == L'/')
+                c = L'\\';
+        text = "./" + ToUtf8(absolute);
+        return true;
     }
     std::wstring relative = target;
     for (wchar_t& c : relative)
@@ -60,6 +67,8 @@ bool TargetText(const std::wstring& target, const std::wstring& linkPath, std::s
 }  // namespace
 
 void SetSymbolicLinkPrivilege(bool held) { privilegeHeld = held; }
+
+void SetSymbolicLinkCreationStubbed(bool stubbed) { creationStubbed = stubbed; }
 
 }  // namespace standin
 
@@ -76,6 +85,8 @@ extern "C" BOOLEAN WINAPI CreateSymbolicLinkW(LPCWSTR linkPath, LPCWSTR targetPa
         SetThreadLastError(ERROR_PRIVILEGE_NOT_HELD);
         return FALSE;
     }
+    if (creationStubbed)
+        return TRUE;
     ResolvedPath link;
     if (!ResolveForCall(linkPath, link))
         return FALSE;

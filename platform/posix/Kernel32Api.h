@@ -12,6 +12,7 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR path);
 BOOL WINAPI CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
 BOOL WINAPI RemoveDirectoryW(LPCWSTR path);
 BOOL WINAPI DeleteFileW(LPCWSTR path);
+BOOL WINAPI MoveFileExW(LPCWSTR existingPath, LPCWSTR newPath, DWORD flags);
 // Looked up by the library through GetProcAddress, never called by name.
 BOOLEAN WINAPI CreateSymbolicLinkW(LPCWSTR linkPath, LPCWSTR targetPath, DWORD flags);
 
@@ -21,6 +22,8 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
 HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data);
 BOOL WINAPI FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data);
 BOOL WINAPI FindClose(HANDLE find);
+
+DWORD WINAPI GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size);
 
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD code);

@@ -28,7 +28,12 @@ void* AllocateLocalMemory(size_t bytes) {
         return nullptr;
     LocalBlocks& blocks = Blocks();
     std::lock_guard<std::mutex> guard(blocks.lock);
-    blocks.live.insert(block);
+    try {
+        blocks.live.insert(block);
+    } catch (...) {
+        std::free(block);  // memory ran out for the bookkeeping: no block then
+        return nullptr;
+    }
     return block;
 }
 

@@ -7,7 +7,7 @@
 #include <windows.h>
 #include <ole2.h>
 #include <oleauto.h>
-#include <msxml.h>
+#include <msxml2.h>
 
 #include <new>
 #include <utility>
@@ -296,14 +296,48 @@ Attribute Document::CreateAttribute(const std::wstring& name) {
     return result;
 }
 
+namespace {
+
+// IXMLDOMDocument2, the document's interface that takes properties. Its IID
+// is in no import library MinGW-w64 ships.
+const IID DocumentWithPropertiesId = {
+    0x2933bf95, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
+
+// A link list never needs a document type, and one could declare entities or
+// name external resources: MSXML is told to refuse it and to fetch nothing.
+// A DOM that ignores the property (Wine's does) is caught after loading.
+void ProhibitDocumentType(IXMLDOMDocument* document) {
+    document->put_resolveExternals(VARIANT_FALSE);
+    ComPtr<IXMLDOMDocument2> document2;
+    if (FAILED(document->QueryInterface(DocumentWithPropertiesId, document2.OutVoid())) || !document2)
+        return;
+    Bstr name(L"ProhibitDTD");
+    if (!name)
+        return;
+    VARIANT prohibit;
+    VariantInit(&prohibit);
+    V_VT(&prohibit) = VT_BOOL;
+    V_BOOL(&prohibit) = VARIANT_TRUE;
+    document2->setProperty(name.Get(), prohibit);
+}
+
+bool HasDocumentType(IXMLDOMDocument* document) {
+    ComPtr<IXMLDOMDocumentType> type;
+    return document->get_doctype(type.Out()) == S_OK && type;
+}
+
+}  // namespace
+
 bool Document::LoadXml(const std::wstring& text) {
     if (!impl)
         return false;
     Bstr source(text);
     if (!source)
         return false;
+    ProhibitDocumentType(impl->document.Get());
     VARIANT_BOOL loaded = VARIANT_FALSE;
-    return Succeeded(impl->document->loadXML(source.Get(), &loaded)) && loaded == VARIANT_TRUE;
+    return Succeeded(impl->document->loadXML(source.Get(), &loaded)) && loaded == VARIANT_TRUE &&
+           !HasDocumentType(impl->document.Get());
 }
 
 Node Document::DocumentElement() {

@@ -8,9 +8,9 @@
 //    reference (&#0;), makes the text not well-formed, as MSXML finds it;
 //    pugixml would keep it, and a NUL would cut an attribute value short;
 //  - serialising writes no declaration and no indentation.
-// pugixml does not expand entities declared in a DOCTYPE: a reference to one
-// stays in the text as written, so a document cannot make it expand without
-// bound. Document creation and the writing calls honour the stand-ins'
+//  - a document type (DOCTYPE) makes the text refused, as MSXML refuses it
+//    once told to prohibit one: a link list never needs one.
+// Document creation and the writing calls honour the stand-ins'
 // fault injection under the names of the MSXML calls they replace.
 #include "platform/xml/XmlDom.h"
 #include "platform/xml/XmlCharacter.h"
@@ -32,10 +32,10 @@ bool InjectedFailure(const char* function) {
 }
 
 constexpr unsigned LoadOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
-                                 pugi::parse_fragment;
+                                 pugi::parse_doctype | pugi::parse_fragment;
 
 // pugixml parses fragments; MSXML wants exactly one root element and no text
-// (not even CDATA) beside it at the top of the document.
+// (not even CDATA) beside it at the top of the document, and no document type.
 bool HasSingleRoot(const pugi::xml_document& document) {
     int elements = 0;
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
@@ -45,6 +45,7 @@ bool HasSingleRoot(const pugi::xml_document& document) {
             break;
         case pugi::node_pcdata:
         case pugi::node_cdata:
+        case pugi::node_doctype:
             return false;
         default:
             break;

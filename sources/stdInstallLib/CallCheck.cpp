@@ -1,8 +1,8 @@
 #include "CallCheck.h"
 
-#include <sstream>
-
+#include "DecimalText.h"
 #include "Session.h"
+#include "SystemMessageText.h"
 
 namespace msistd {
 
@@ -29,11 +29,23 @@ const wchar_t* OrEmpty(const wchar_t* text) {
 
 std::wstring BuildReport(UINT result, const wchar_t* function, const wchar_t* call,
                          const wchar_t* file, int line, const wchar_t* kind) {
-    std::wostringstream report;
-    report << (kind ? kind : L"Error: ") << L" error code: " << result << L" ("
-           << SystemErrorText(result) << L")" << L", call: " << OrEmpty(call) << L", function:"
-           << OrEmpty(function) << L", file:" << OrEmpty(file) << L", line:" << line << L"\n";
-    return report.str();
+    // Joined rather than streamed: a wide stream would bring the locale
+    // machinery into the DLL for these two numbers.
+    std::wstring report = kind ? kind : L"Error: ";
+    report += L" error code: ";
+    report += DecimalText(result);
+    report += L" (";
+    report += SystemErrorText(result);
+    report += L"), call: ";
+    report += OrEmpty(call);
+    report += L", function:";
+    report += OrEmpty(function);
+    report += L", file:";
+    report += OrEmpty(file);
+    report += L", line:";
+    report += DecimalText(line);
+    report += L"\n";
+    return report;
 }
 
 }  // namespace
@@ -61,18 +73,9 @@ UINT CheckCall(UINT result, const wchar_t* function, const wchar_t* call, const 
 }
 
 std::wstring SystemErrorText(UINT code) {
-    std::wstring text = L"Unknown error";
-    wchar_t* buffer = nullptr;
-    // Inserts are ignored: a system text holding %1 would otherwise make the
-    // system read arguments that are not there.
-    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                        FORMAT_MESSAGE_FROM_SYSTEM;
-    DWORD length = FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0,
-                                  nullptr);
-    if (length != 0 && buffer)
-        text.assign(buffer, length);
-    if (buffer)
-        LocalFree(buffer);
+    std::wstring text = SystemMessageText(code);
+    if (text.empty())
+        text = L"Unknown error";
     return text;
 }
 

@@ -1,13 +1,30 @@
 #include "MsiHandle.h"
 
+#include <memory>
+
 namespace msistd {
+
+namespace {
+
+// A count of one for a handle just taken over. When memory for it cannot be
+// had, the handle is closed before the failure goes on: no owner holds it yet.
+int32_t* NewShareCount(MSIHANDLE handle) {
+    try {
+        return new int32_t(1);
+    } catch (...) {
+        MsiCloseHandle(handle);
+        throw;
+    }
+}
+
+}  // namespace
 
 CMSIHANDLE::CMSIHANDLE() : handle(0), owns(false), shareCount(nullptr) {}
 
 CMSIHANDLE::CMSIHANDLE(MSIHANDLE handle, bool owns)
     : handle(handle), owns(owns), shareCount(nullptr) {
     if (owns && handle != 0)
-        shareCount = new int32_t(1);
+        shareCount = NewShareCount(handle);
 }
 
 CMSIHANDLE::CMSIHANDLE(const CMSIHANDLE& other) : CMSIHANDLE() {
@@ -33,15 +50,17 @@ CMSIHANDLE& CMSIHANDLE::operator=(const CMSIHANDLE& other) {
             ++*shareCount;
         return *this;
     }
+    // A count the source lacks is made before anything changes, so that a
+    // failure leaves this object as it was.
+    std::unique_ptr<int32_t> newCount;
+    if (other.owns && other.handle != 0 && !other.shareCount)
+        newCount = std::make_unique<int32_t>(0);
     Release();
     handle = other.handle;
     owns = other.owns;
-    shareCount = other.shareCount;
-    if (owns && handle != 0) {
-        if (!shareCount)
-            shareCount = new int32_t(0);
+    shareCount = newCount ? newCount.release() : other.shareCount;
+    if (owns && handle != 0)
         ++*shareCount;
-    }
     return *this;
 }
 

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "FormatRecord.h"
 #include "Installer.h"
+#include "LiteralTemplate.h"
 #include "Property.h"
 #include "ReadMsiString.h"
 #include "Record.h"
@@ -25,19 +26,26 @@ std::wstring CSession::LogPrefix(const std::wstring& newPrefix) {
 }
 
 int CSession::Log(const std::wstring& message) const {
+    const std::wstring line = prefix + message;
     CRecord record(MsiCreateRecord(1));
-    record.Field(0).Value(prefix + message);
-    return ProcessMessage(record.MsiHandle());
+    // Written so that the installer's formatting gives the line back as it
+    // is: the debug output needs no formatting call of its own then.
+    record.Field(0).Value(LiteralTemplate(line));
+    WriteDebugOutput(line);
+    return MsiProcessMessage(MsiHandle(), INSTALLMESSAGE_INFO, record.MsiHandle());
 }
 
 int CSession::ProcessMessage(MSIHANDLE record) const {
     CRecord bound = CInstaller(*this).CreateRecord();
     bound.Attach(record);
-    const std::wstring text = bound.Format();
+    WriteDebugOutput(bound.Format());
+    return MsiProcessMessage(MsiHandle(), INSTALLMESSAGE_INFO, record);
+}
+
+void CSession::WriteDebugOutput(const std::wstring& text) {
     for (size_t offset = 0; offset < text.size(); offset += debugPieceLength)
         OutputDebugStringW(text.substr(offset, debugPieceLength).c_str());
     OutputDebugStringW(L"\n");
-    return MsiProcessMessage(MsiHandle(), INSTALLMESSAGE_INFO, record);
 }
 
 CProperty CSession::Property(const std::wstring& name) const {

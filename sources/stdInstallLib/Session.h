@@ -19,8 +19,10 @@ public:
     // Makes `prefix` the text written before every log line; returns the old one.
     std::wstring LogPrefix(const std::wstring& prefix);
 
-    // Writes prefix + message as one installer log line (and to the debug
-    // output). Answers what MsiProcessMessage answered.
+    // Writes prefix + message as one installer log line, exactly as given
+    // (the installer's formatting leaves it unchanged), and to the debug
+    // output in pieces of at most 100 characters. Answers what
+    // MsiProcessMessage answered.
     int Log(const std::wstring& message) const;
 
     // Formats `record` (not owned) with this session, writes it to the debug
@@ -34,6 +36,9 @@ public:
     std::wstring Format(const std::wstring& text) const;
 
 private:
+    // `text` in pieces of at most 100 characters, then a line feed.
+    static void WriteDebugOutput(const std::wstring& text);
+
     std::wstring prefix;
 };
 

@@ -1,21 +1,39 @@
 #!/usr/bin/env bash
-# Checks the shape of the two cross-built DLLs from their PE headers:
+# Checks the two cross-built DLLs as we ship them:
 #  - each exports exactly ScanTable, CreateLinks, RemoveLinks, ReTargetLinks,
 #    undecorated, and nothing else;
 #  - each imports system DLLs only (no libstdc++, libgcc or winpthread DLL:
 #    the installer's custom-action host loads nothing from the package);
+#  - each is small: at most 300,000 bytes (i686) or 250,000 (x86_64), it
+#    carries no debug sections, and the debug file its debug link names lies
+#    beside it with the checksum the link holds;
+#  - its symbols (from that debug file) show no iostreams and no locale;
+#  - its version resource holds the build's version and copyright, the
+#    product name "Tessaline" and the original file name "Tessaline.dll";
 #  - on i686 each action is __stdcall with one 32-bit argument: its symbol in
-#    the actions' static library is _Name@4, and, when the DLL still carries
-#    its symbol table, the export points at that very symbol.
+#    the actions' static library is _Name@4, and the export points at that
+#    very symbol.
 #
-# Usage: check-dll.sh WIN32_DLL WIN64_DLL [I686_ACTIONS_LIB]
+# Usage: check-dll.sh --version X.Y.Z --copyright TEXT WIN32_DLL WIN64_DLL [I686_ACTIONS_LIB]
 #   I686_ACTIONS_LIB defaults to libtessaline_actions.a beside WIN32_DLL.
 # Exit status 0 when every check passes; each failure is printed.
 set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 
-if [ $# -lt 2 ] || [ $# -gt 3 ]; then
-  echo "usage: $0 WIN32_DLL WIN64_DLL [I686_ACTIONS_LIB]" >&2
+usage() {
+  echo "usage: $0 --version X.Y.Z --copyright TEXT WIN32_DLL WIN64_DLL [I686_ACTIONS_LIB]" >&2
   exit 2
+}
+version= copyright=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --version) [ $# -ge 2 ] || usage; version=$2; shift 2 ;;
+    --copyright) [ $# -ge 2 ] || usage; copyright=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
+if [ -z "$version" ] || [ -z "$copyright" ] || [ $# -lt 2 ] || [ $# -gt 3 ]; then
+  usage
 fi
 win32_dll=$1
 win64_dll=$2
@@ -25,6 +43,11 @@ expected_exports="CreateLinks ReTargetLinks RemoveLinks ScanTable"
 # System DLLs the actions may reach (compared case-insensitively).
 allowed_imports="kernel32.dll msvcrt.dll msi.dll ole32.dll oleaut32.dll advapi32.dll
 user32.dll shell32.dll shlwapi.dll ntdll.dll version.dll rpcrt4.dll"
+# The fixed version numbers have four parts.
+fixed_version=$version
+while [ "$(tr -cd . <<<"$fixed_version" | wc -c)" -lt 3 ]; do fixed_version=$fixed_version.0; done
+# Symbols that mean a stream or the locale machinery came along.
+stream_symbols='std::locale|std::ios_base|std::basic_ios<|std::basic_[io]stream<|std::basic_(o|i|)stringstream<|std::basic_(stream|string|file)buf<'
 
 failures=0
 fail() {
@@ -35,7 +58,7 @@ fail() {
 need_tool() {
   command -v "$1" >/dev/null 2>&1 || { echo "FAIL: tool $1 not found" >&2; exit 1; }
 }
-for tool in i686-w64-mingw32-objdump x86_64-w64-mingw32-objdump i686-w64-mingw32-nm; do
+for tool in i686-w64-mingw32-objdump x86_64-w64-mingw32-objdump i686-w64-mingw32-nm x86_64-w64-mingw32-nm python3; do
   need_tool "$tool"
 done
 
@@ -97,8 +120,72 @@ check_dll() {
   rm -f "$dump"
 }
 
+# The value of KEY in pe-info.py's lines INFO.
+info_value() {
+  sed -n "s/^$2=//p" <<<"$1" | head -1
+}
+
+# The debug file a DLL's debug link names, beside the DLL; empty when none.
+debug_file_of() {
+  local name
+  name=$(info_value "$(python3 "$here/pe-info.py" "$1" 2>/dev/null)" DebugLink)
+  [ -n "$name" ] && [ -f "$(dirname "$1")/$name" ] && echo "$(dirname "$1")/$name"
+}
+
+# Size, debug information, version resource and the symbols that came along.
+check_shipped() {
+  local label=$1 dll=$2 nm=$3 max_bytes=$4
+  [ -f "$dll" ] || return
+  local bytes info
+  bytes=$(stat -c %s "$dll")
+  [ "$bytes" -le "$max_bytes" ] || fail "$label: $dll is $bytes bytes, more than the $max_bytes allowed"
+  if ! info=$(python3 "$here/pe-info.py" "$dll" 2>&1); then
+    fail "$label: cannot read $dll: $info"
+    return
+  fi
+
+  [ "$(info_value "$info" DebugSections)" = 0 ] ||
+    fail "$label: carries $(info_value "$info" DebugSections) debug sections: not stripped"
+  local link debug
+  link=$(info_value "$info" DebugLink)
+  debug=$(dirname "$dll")/$link
+  if [ "$link" != Tessaline.dll.debug ]; then
+    fail "$label: debug link names [$link], expected Tessaline.dll.debug"
+  elif [ ! -f "$debug" ]; then
+    fail "$label: no debug file $debug beside the DLL"
+  elif [ "$(info_value "$info" DebugFileCrc)" != "$(info_value "$info" DebugLinkCrc)" ]; then
+    fail "$label: $debug does not belong to this DLL (CRC $(info_value "$info" DebugFileCrc), link says $(info_value "$info" DebugLinkCrc))"
+  else
+    local streams
+    streams=$("$nm" -C "$debug" 2>/dev/null | grep -E -m3 -- "$stream_symbols" | sed 's/^[0-9a-f]* . //')
+    [ -z "$streams" ] || fail "$label: links iostreams or the locale: $(echo $streams)"
+  fi
+
+  if ! grep -q '^StringTable=' <<<"$info"; then
+    fail "$label: no version resource"
+  else
+    local key want got
+    while IFS='|' read -r key want; do
+      got=$(info_value "$info" "$key")
+      [ "$got" = "$want" ] || fail "$label: version resource $key is [$got], expected [$want]"
+    done <<EXPECTED
+FixedFileVersion|$fixed_version
+FixedProductVersion|$fixed_version
+String.FileVersion|$version
+String.ProductVersion|$version
+String.ProductName|Tessaline
+String.OriginalFilename|Tessaline.dll
+String.LegalCopyright|$copyright
+EXPECTED
+    [ -n "$(info_value "$info" String.FileDescription)" ] || fail "$label: version resource has no FileDescription"
+  fi
+  echo "$label: $bytes bytes (at most $max_bytes); version $(info_value "$info" String.FileVersion); debug file $link"
+}
+
 check_dll win32 "$win32_dll" i686-w64-mingw32-objdump pei-i386
 check_dll win64 "$win64_dll" x86_64-w64-mingw32-objdump pei-x86-64
+check_shipped win32 "$win32_dll" i686-w64-mingw32-nm 300000
+check_shipped win64 "$win64_dll" x86_64-w64-mingw32-nm 250000
 
 # __stdcall with one 32-bit handle on i686: the compiler names it _Name@4.
 if [ ! -f "$i686_lib" ]; then
@@ -114,9 +201,10 @@ else
 fi
 
 # The export must lead to the decorated function itself (a stdcall fixup to
-# some other symbol would show here), checked when symbols were kept.
-if [ -f "$win32_dll" ]; then
-  symbols=$(i686-w64-mingw32-nm "$win32_dll" 2>/dev/null)
+# some other symbol would show here), read from the symbols of the debug file.
+win32_debug=$(debug_file_of "$win32_dll")
+if [ -n "$win32_debug" ]; then
+  symbols=$(i686-w64-mingw32-nm "$win32_debug" 2>/dev/null)
   if grep -q ' T _ScanTable@4$' <<<"$symbols"; then
     dump=$(mktemp)
     i686-w64-mingw32-objdump -p "$win32_dll" >"$dump"
@@ -124,7 +212,7 @@ if [ -f "$win32_dll" ]; then
     while read -r name rva; do
       address=$(awk -v s="_${name}@4" '$3 == s && $2 == "T" { print $1 }' <<<"$symbols")
       if [ -z "$address" ]; then
-        fail "win32: no symbol _${name}@4 in the DLL behind export $name"
+        fail "win32: no symbol _${name}@4 in the debug file behind export $name"
         continue
       fi
       expected=$(printf '%x' $((16#$address - 16#$base)))
@@ -133,7 +221,7 @@ if [ -f "$win32_dll" ]; then
     done < <(export_rvas "$dump")
     rm -f "$dump"
   else
-    echo "win32: DLL carries no symbols; export addresses not matched to _Name@4"
+    fail "win32: no symbol _ScanTable@4 in $win32_debug; export addresses not matched to _Name@4"
   fi
 fi
 

@@ -89,50 +89,182 @@ TEST_F(LinkCreation, TargetThatIsALinkToADirectoryGivesADirectoryLink) {
     EXPECT_EQ(LinkTarget(L"C:\\Links\\app"), Posix(L"C:\\Apps\\current"));
 }
 
-TEST_F(LinkCreation, ReplacesAnEarlierLinkWhoseTargetIsGone) {
-    MakeDirectory(L"C:\\Apps\\App 1.3");
-    MakeDirectory(L"C:\\Links");
-    MakeLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.2", true);
-    EXPECT_TRUE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()));
-    // The removal takes the emptied C:\Links along; the creation makes it again.
-    EXPECT_EQ(TakeLog(), Lines({L"Remove Current Link before create it again with new target",
-                                L"Removing link: C:\\Links\\app",
-                                L"RemoveDirectory return code: " + successText,
-                                L"Remove Path: removed directory: C:\\Links",
-                                L"Directory Link",
-                                L"CreateSymbolicLink return code: " + successText}));
-    EXPECT_TRUE(IsDirectoryLink(L"C:\\Links\\app"));
-    EXPECT_EQ(LinkTarget(L"C:\\Links\\app"), Posix(L"C:\\Apps\\App 1.3"));
+// The lines of a replacement that succeeds: the earlier link is kept aside,
+// the new one made, then the earlier one removed under its kept name.
+Lines ReplacementLines(const std::wstring& link, const wchar_t* kind, const wchar_t* removal) {
+    const std::wstring kept = link + L".tessaline-previous";
+    return {L"Remove Current Link before create it again with new target",
+            L"Keeping the earlier link as " + kept + L" until the new one is made",
+            L"MoveFile return code: " + successText,
+            kind,
+            L"CreateSymbolicLink return code: " + successText,
+            L"Removing link: " + kept,
+            std::wstring(removal) + L" return code: " + successText};
 }
 
-TEST_F(LinkCreation, ReplacesAnEarlierFileLinkWhoseTargetStillExists) {
+// The directory that holds the link is never emptied on the way, so nothing
+// is removed and made again, and nothing of the earlier link is left.
+TEST_F(LinkCreation, ReplacesAnEarlierLinkOnceTheNewOneStands) {
+    struct Case {
+        const wchar_t* link;
+        const wchar_t* oldTarget;
+        const wchar_t* newTarget;
+        bool directory;
+    };
+    const Case cases[] = {
+        {L"C:\\Links\\app", L"C:\\Apps\\App 1.2", L"C:\\Apps\\App 1.3", true},  // old target gone
+        {L"C:\\Links\\data.txt", L"C:\\Data\\old.txt", L"C:\\Data\\new.txt", false},
+        {L"C:\\Data\\self", L"C:\\Data", L"C:\\Data", true},  // a link inside its own target
+    };
+    MakeDirectory(L"C:\\Apps\\App 1.3");
     MakeFile(L"C:\\Data\\old.txt", "old");
     MakeFile(L"C:\\Data\\new.txt", "new");
-    MakeFile(L"C:\\Links\\other.txt");
-    MakeLink(L"C:\\Links\\data.txt", L"C:\\Data\\old.txt", false);
-    EXPECT_TRUE(linkops::CreateLink(L"C:\\Links\\data.txt", L"C:\\Data\\new.txt", Session()));
-    EXPECT_EQ(TakeLog(), Lines({L"Remove Current Link before create it again with new target",
-                                L"Removing link: C:\\Links\\data.txt",
-                                L"DeleteFile return code: " + successText, L"File Link",
-                                L"CreateSymbolicLink return code: " + successText}));
-    EXPECT_EQ(FileContent(L"C:\\Links\\data.txt"), "new");
+    MakeDirectory(L"C:\\Links");
+    for (const Case& c : cases) {
+        MakeLink(c.link, c.oldTarget, c.directory);
+        EXPECT_TRUE(linkops::CreateLink(c.link, c.newTarget, Session()));
+        EXPECT_EQ(TakeLog(), ReplacementLines(c.link, c.directory ? L"Directory Link" : L"File Link",
+                                              c.directory ? L"RemoveDirectory" : L"DeleteFile"));
+        EXPECT_TRUE(c.directory ? IsDirectoryLink(c.link) : IsFileLink(c.link));
+        EXPECT_EQ(LinkTarget(c.link), Posix(c.newTarget));
+    }
+    EXPECT_EQ(Names(L"C:\\Links"), (std::vector<std::string>{"app", "data.txt"}));
+    EXPECT_EQ(Names(L"C:\\Data"), (std::vector<std::string>{"new.txt", "old.txt", "self"}));
     EXPECT_EQ(FileContent(L"C:\\Data\\old.txt"), "old");
 }
 
-// A link inside the very directory it points to: removing the old link
-// empties that directory and the climb takes it, target and all. It is made
-// again, and the new link is still a directory link.
-TEST_F(LinkCreation, TargetTakenByTheRemovalsClimbIsMadeAgainAsADirectory) {
-    MakeDirectory(L"C:\\Data");
-    MakeLink(L"C:\\Data\\self", L"C:\\Data", true);
-    EXPECT_TRUE(linkops::CreateLink(L"C:\\Data\\self", L"C:\\Data", Session()));
+// When the new link does not come to be, the earlier one is put back: at its
+// path, of its kind, pointing where it pointed. Without the privilege, making
+// it again would fail too; renaming it back does not.
+TEST_F(LinkCreation, AFailedReplacementPutsTheEarlierLinkBack) {
+    struct Case {
+        const char* what;
+        void (*arrange)();
+        Lines creation;
+    };
+    const Case cases[] = {
+        {"no privilege", [] { standin::SetSymbolicLinkPrivilege(false); },
+         {L"Directory Link", L"CreateSymbolicLink return code: " + privilegeNotHeldText}},
+        {"success reported, no link made", [] { standin::SetSymbolicLinkCreationStubbed(true); },
+         {L"Directory Link", L"CreateSymbolicLink return code: " + successText,
+          L"Error: CreateSymbolicLink reported success but no link exists at C:\\Links\\app"}},
+    };
+    MakeDirectory(L"C:\\Apps\\App 1.3");
+    MakeDirectory(L"C:\\Links");
+    MakeLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.2", true);
+    for (const Case& c : cases) {
+        c.arrange();
+        EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session())) << c.what;
+        standin::SetSymbolicLinkPrivilege(true);
+        standin::SetSymbolicLinkCreationStubbed(false);
+        Lines expected = {L"Remove Current Link before create it again with new target",
+                          L"Keeping the earlier link as C:\\Links\\app.tessaline-previous until the new one is made",
+                          L"MoveFile return code: " + successText};
+        expected.insert(expected.end(), c.creation.begin(), c.creation.end());
+        expected.insert(expected.end(), {L"Putting the earlier link back: C:\\Links\\app",
+                                         L"MoveFile return code: " + successText,
+                                         L"The earlier link is restored: C:\\Links\\app"});
+        EXPECT_EQ(TakeLog(), expected) << c.what;
+        EXPECT_TRUE(IsDirectoryLink(L"C:\\Links\\app")) << c.what;
+        EXPECT_EQ(LinkTarget(L"C:\\Links\\app"), Posix(L"C:\\Apps\\App 1.2")) << c.what;
+        EXPECT_EQ(Names(L"C:\\Links"), std::vector<std::string>{"app"}) << c.what;
+    }
+}
+
+// An earlier link that cannot be moved aside stays where it is, and nothing
+// is made; one that cannot be moved back stays under its kept name, and the
+// log says where.
+TEST_F(LinkCreation, AnEarlierLinkThatCannotBeMovedIsNeverLost) {
+    MakeDirectory(L"C:\\Apps\\App 1.3");
+    MakeFile(L"C:\\Data\\old.txt");
+    MakeDirectory(L"C:\\Links");
+    MakeLink(L"C:\\Links\\app", L"C:\\Data\\old.txt", false);
+
+    standin::InjectFault("MoveFileExW", 1, ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()));
     EXPECT_EQ(TakeLog(), Lines({L"Remove Current Link before create it again with new target",
-                                L"Removing link: C:\\Data\\self",
-                                L"RemoveDirectory return code: " + successText,
-                                L"Remove Path: removed directory: C:\\Data", L"Directory Link",
-                                L"CreateSymbolicLink return code: " + successText}));
-    EXPECT_TRUE(IsRealDirectory(L"C:\\Data"));
-    EXPECT_TRUE(IsDirectoryLink(L"C:\\Data\\self"));
+                                L"Keeping the earlier link as C:\\Links\\app.tessaline-previous until the new one is made",
+                                L"MoveFile return code: " + accessDeniedText}));
+    EXPECT_EQ(LinkTarget(L"C:\\Links\\app"), Posix(L"C:\\Data\\old.txt"));
+
+    standin::ClearFaults();
+    standin::SetSymbolicLinkPrivilege(false);
+    standin::InjectFault("MoveFileExW", 2, ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()));
+    const Lines lines = TakeLog();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(Lines(lines.end() - 3, lines.end()),
+              Lines({L"Putting the earlier link back: C:\\Links\\app", L"MoveFile return code: " + accessDeniedText,
+                     L"Error: Can not restore the earlier link, it stays at C:\\Links\\app.tessaline-previous"}));
+    EXPECT_TRUE(IsFileLink(L"C:\\Links\\app.tessaline-previous"));
+    EXPECT_EQ(LinkTarget(L"C:\\Links\\app.tessaline-previous"), Posix(L"C:\\Data\\old.txt"));
+
+    // The next replacement finds the kept name taken and uses the next one.
+    standin::SetSymbolicLinkPrivilege(true);
+    standin::ClearFaults();
+    MakeLink(L"C:\\Links\\app", L"C:\\Data\\old.txt", false);
+    EXPECT_TRUE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()));
+    EXPECT_EQ(TakeLog()[1],
+              L"Keeping the earlier link as C:\\Links\\app.tessaline-previous-2 until the new one is made");
+    EXPECT_TRUE(IsDirectoryLink(L"C:\\Links\\app"));
+}
+
+// The system says success, but no link stands at the path (as Wine's stub
+// does): the entry fails, and says why.
+TEST_F(LinkCreation, ASuccessWithoutALinkIsAFailure) {
+    MakeDirectory(L"C:\\Apps\\App 1.3");
+    standin::SetSymbolicLinkCreationStubbed(true);
+    EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()));
+    EXPECT_EQ(TakeLog(), Lines({L"Directory Link", L"CreateSymbolicLink return code: " + successText,
+                                L"Error: CreateSymbolicLink reported success but no link exists at C:\\Links\\app"}));
+    EXPECT_FALSE(Exists(L"C:\\Links\\app"));
+}
+
+// Whether the target or the link path is there may be unknown (access
+// denied, say): never taken as missing, and nothing is touched.
+TEST_F(LinkCreation, APathThatCannotBeReadIsNeverTakenAsMissing) {
+    MakeDirectory(L"C:\\Apps\\App 1.3");
+    MakeDirectory(L"C:\\Apps\\App 1.2");
+    MakeDirectory(L"C:\\Links");
+    MakeLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.2", true);
+    const struct {
+        unsigned nth;
+        const wchar_t* unreadable;
+    } cases[] = {{1, L"C:\\Apps\\App 1.3"}, {2, L"C:\\Links\\app"}};
+    for (const auto& c : cases) {
+        standin::InjectFault("GetFileAttributesW", c.nth, ERROR_ACCESS_DENIED);
+        EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()));
+        EXPECT_EQ(TakeLog(), Lines({std::wstring(L"Error: Can not read the attributes of ") + c.unreadable +
+                                    L": " + accessDeniedText}));
+        EXPECT_EQ(LinkTarget(L"C:\\Links\\app"), Posix(L"C:\\Apps\\App 1.2"));
+        standin::ClearFaults();
+    }
+}
+
+// A relative target is read as the system will follow the link: from the
+// link's own directory. The link keeps the relative text.
+TEST_F(LinkCreation, ARelativeTargetIsReadFromTheLinksDirectory) {
+    MakeDirectory(L"C:\\Apps\\App 1.2");
+    MakeFile(L"C:\\Links\\docs\\readme.txt", "read me");
+    EXPECT_TRUE(linkops::CreateLink(L"C:\\Links\\current", L"..\\Apps\\App 1.2", Session()));
+    EXPECT_EQ(TakeLog(), CreationLines(L"Directory Link", successText));
+    EXPECT_EQ(LinkTarget(L"C:\\Links\\current"), "../Apps/App 1.2");
+    EXPECT_TRUE(linkops::CreateLink(L"C:\\Links\\readme", L"docs\\readme.txt", Session()));
+    EXPECT_EQ(TakeLog(), CreationLines(L"File Link", successText));
+    EXPECT_EQ(FileContent(L"C:\\Links\\readme"), "read me");
+    // Only where the link stands counts, not where the installer runs.
+    EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\other", L"Apps\\App 1.2", Session()));
+    EXPECT_EQ(TakeLog(), Lines({L"Target File or Directory does not exist: Apps\\App 1.2"}));
+}
+
+TEST_F(LinkCreation, MakesLinksOnAShare) {
+    MakeDirectory(L"C:\\share\\Apps\\App 1.2");
+    ASSERT_TRUE(standin::MapShare(L"\\\\server\\apps", Posix(L"C:\\share")));
+    EXPECT_TRUE(linkops::CreateLink(L"\\\\server\\apps\\links\\current",
+                                    L"\\\\server\\apps\\Apps\\App 1.2", Session()));
+    EXPECT_EQ(TakeLog(), CreationLines(L"Directory Link", successText));
+    EXPECT_TRUE(IsDirectoryLink(L"C:\\share\\links\\current"));
+    EXPECT_EQ(LinkTarget(L"C:\\share\\links\\current"), Posix(L"C:\\share\\Apps\\App 1.2"));
 }
 
 TEST_F(LinkCreation, RefusesARealFileOrDirectoryAtTheLinkPath) {
@@ -140,7 +272,13 @@ TEST_F(LinkCreation, RefusesARealFileOrDirectoryAtTheLinkPath) {
     MakeFile(L"C:\\Links\\file", "mine");
     MakeFile(L"C:\\Links\\folder\\inside.txt", "inside");
     MakeDirectory(L"C:\\Links\\empty");
-    for (const wchar_t* link : {L"C:\\Links\\file", L"C:\\Links\\folder", L"C:\\Links\\empty"}) {
+    // Reparse points that are no links: a cloud placeholder, a deduplicated file.
+    MakeFile(L"C:\\Links\\placeholder", "in the cloud");
+    standin::SetReparseTag(Posix(L"C:\\Links\\placeholder"), 0x9000001Au);
+    MakeDirectory(L"C:\\Links\\deduplicated");
+    standin::SetReparseTag(Posix(L"C:\\Links\\deduplicated"), 0x80000013u);
+    for (const wchar_t* link : {L"C:\\Links\\file", L"C:\\Links\\folder", L"C:\\Links\\empty",
+                                L"C:\\Links\\placeholder", L"C:\\Links\\deduplicated"}) {
         EXPECT_FALSE(linkops::CreateLink(link, L"C:\\Apps\\App 1.0", Session()));
         EXPECT_EQ(TakeLog(),
                   Lines({L"Error: Can not create link because Link path exists as real File or Directory"}));
@@ -148,6 +286,8 @@ TEST_F(LinkCreation, RefusesARealFileOrDirectoryAtTheLinkPath) {
     EXPECT_EQ(FileContent(L"C:\\Links\\file"), "mine");
     EXPECT_EQ(FileContent(L"C:\\Links\\folder\\inside.txt"), "inside");
     EXPECT_TRUE(IsRealDirectory(L"C:\\Links\\empty"));
+    EXPECT_EQ(FileContent(L"C:\\Links\\placeholder"), "in the cloud");
+    EXPECT_TRUE(IsRealDirectory(L"C:\\Links\\deduplicated"));
 }
 
 TEST_F(LinkCreation, MissingTargetIsRefusedAndAStaleLinkStays) {

@@ -36,7 +36,7 @@ void LinkFixture::TearDown() {
     delete session;
     session = nullptr;
     MsiCloseHandle(handle);
-    standin::UnmapAllDrives();
+    standin::ResetFileSystemStandIn();
     EXPECT_EQ(standin::OpenHandleCount(), 0u);
     EXPECT_EQ(standin::OpenFindHandleCount(), 0u);
 }

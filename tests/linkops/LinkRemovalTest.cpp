@@ -6,6 +6,7 @@
 #include "LinkFixture.h"
 #include "linkops/LinkRemoval.h"
 #include "platform/posix/FaultInjection.h"
+#include "platform/posix/FileSystemStandIn.h"
 
 namespace {
 
@@ -84,6 +85,55 @@ TEST_F(LinkRemoval, ClimbEndsAtTheDriveRoot) {
     EXPECT_TRUE(Names(L"C:").empty());
 }
 
+// A directory link (or a junction) goes with RemoveDirectoryW however full
+// its target is: the climb must stop at it, or removing a link that sits in
+// a linked directory would take the outer link too.
+TEST_F(LinkRemoval, ClimbStopsAtAReparsePoint) {
+    for (const unsigned long tag : {0ul, static_cast<unsigned long>(IO_REPARSE_TAG_MOUNT_POINT)}) {
+        MakeDirectory(L"C:\\Apps\\App 1.0");
+        MakeDirectory(L"C:\\Links");
+        MakeLink(L"C:\\Links\\outer", L"C:\\Apps", true);
+        if (tag != 0)
+            standin::SetReparseTag(Posix(L"C:\\Links\\outer"), tag);  // a junction
+        MakeLink(L"C:\\Links\\outer\\inner", L"C:\\Apps\\App 1.0", true);
+        EXPECT_TRUE(linkops::RemoveLink(L"C:\\Links\\outer\\inner", Session()));
+        EXPECT_EQ(TakeLog(), Lines({L"Removing link: C:\\Links\\outer\\inner",
+                                    L"RemoveDirectory return code: " + successText}));
+        EXPECT_TRUE(IsDirectoryLink(L"C:\\Links\\outer"));
+        EXPECT_EQ(Names(L"C:\\Apps"), std::vector<std::string>{"App 1.0"});
+        ASSERT_TRUE(RemoveDirectoryW(L"C:\\Links\\outer"));
+    }
+}
+
+// Standard folders stay, empty or not, compared as Windows compares paths.
+TEST_F(LinkRemoval, ClimbStopsAtAStandardFolder) {
+    const struct {
+        const char* variable;
+        const char* value;
+        const wchar_t* folder;
+        const wchar_t* vendor;
+    } cases[] = {
+        {"ProgramData", "c:\\programdata\\", L"C:\\ProgramData", L"C:\\ProgramData\\Vendor"},
+        {"LOCALAPPDATA", "C:\\Users\\u\\AppData\\Local", L"C:\\Users\\u\\AppData\\Local",
+         L"C:\\Users\\u\\AppData\\Local\\Vendor"},
+        // The Users folder is the one that holds Public.
+        {"PUBLIC", "C:\\Users\\Public", L"C:\\Users", L"C:\\Users\\Vendor"},
+    };
+    MakeFile(L"C:\\Data\\file.txt");
+    for (const auto& c : cases) {
+        ASSERT_EQ(setenv(c.variable, c.value, 1), 0);
+        const std::wstring link = std::wstring(c.vendor) + L"\\file.txt";
+        MakeDirectory(c.vendor);
+        MakeLink(link, L"C:\\Data\\file.txt", false);
+        EXPECT_TRUE(linkops::RemoveLink(link, Session()));
+        unsetenv(c.variable);
+        EXPECT_EQ(TakeLog(), Lines({L"Removing link: " + link, L"DeleteFile return code: " + successText,
+                                    std::wstring(L"Remove Path: removed directory: ") + c.vendor}));
+        EXPECT_TRUE(IsRealDirectory(c.folder)) << c.variable;
+        EXPECT_FALSE(Exists(c.vendor));
+    }
+}
+
 TEST_F(LinkRemoval, DirectoryLinkPathWithTrailingBackslashClimbsFromItsParent) {
     MakeDirectory(L"C:\\Apps\\App 1.0");
     MakeFile(L"C:\\Links\\keep.txt");
@@ -106,7 +156,13 @@ TEST_F(LinkRemoval, NothingAtTheLinkPathCountsAsDone) {
 TEST_F(LinkRemoval, RealFileOrDirectoryAtTheLinkPathStays) {
     MakeFile(L"C:\\Links\\a\\file", "mine");
     MakeDirectory(L"C:\\Links\\b\\empty");
-    for (const wchar_t* path : {L"C:\\Links\\a\\file", L"C:\\Links\\b\\empty"}) {
+    // Reparse points that are no links: a cloud placeholder, a deduplicated file.
+    MakeFile(L"C:\\Links\\c\\placeholder", "in the cloud");
+    standin::SetReparseTag(Posix(L"C:\\Links\\c\\placeholder"), 0x9000001Au);
+    MakeFile(L"C:\\Links\\d\\deduplicated", "shared");
+    standin::SetReparseTag(Posix(L"C:\\Links\\d\\deduplicated"), 0x80000013u);
+    for (const wchar_t* path : {L"C:\\Links\\a\\file", L"C:\\Links\\b\\empty",
+                                L"C:\\Links\\c\\placeholder", L"C:\\Links\\d\\deduplicated"}) {
         EXPECT_FALSE(linkops::RemoveLink(path, Session()));
         EXPECT_EQ(TakeLog(),
                   Lines({std::wstring(L"Error: Can not remove link because Link path is a real "
@@ -115,6 +171,21 @@ TEST_F(LinkRemoval, RealFileOrDirectoryAtTheLinkPathStays) {
     }
     EXPECT_EQ(FileContent(L"C:\\Links\\a\\file"), "mine");
     EXPECT_TRUE(IsRealDirectory(L"C:\\Links\\b\\empty"));
+    EXPECT_EQ(FileContent(L"C:\\Links\\c\\placeholder"), "in the cloud");
+    EXPECT_EQ(FileContent(L"C:\\Links\\d\\deduplicated"), "shared");
+}
+
+// A link whose attributes cannot be read may well be there: it is not
+// reported removed, and nothing is touched.
+TEST_F(LinkRemoval, ALinkThatCannotBeReadIsNotReportedRemoved) {
+    MakeFile(L"C:\\Data\\file.txt");
+    MakeDirectory(L"C:\\Links");
+    MakeLink(L"C:\\Links\\file.txt", L"C:\\Data\\file.txt", false);
+    standin::InjectFault("GetFileAttributesW", 1, ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(linkops::RemoveLink(L"C:\\Links\\file.txt", Session()));
+    EXPECT_EQ(TakeLog(), Lines({L"Error: Can not read the attributes of C:\\Links\\file.txt: " +
+                                accessDeniedText}));
+    EXPECT_TRUE(IsFileLink(L"C:\\Links\\file.txt"));
 }
 
 TEST_F(LinkRemoval, RemovalTheSystemRefusesLeavesLinkAndDirectories) {

@@ -91,4 +91,53 @@ TEST(PathHelpers, IsAbsolutePathAcceptsOnlyPathsWithoutACurrentDirectory) {
         EXPECT_EQ(linkops::IsAbsolutePath(c.path), c.absolute) << c.path;
 }
 
+TEST(PathHelpers, VolumeRootsAndTheirPaths) {
+    const struct {
+        const wchar_t* path;
+        const wchar_t* root;
+        bool isRoot;
+    } cases[] = {
+        {L"C:", L"C:", true},
+        {L"c:\\", L"c:", true},
+        {L"C:\\Links", L"C:", false},
+        {L"\\\\server\\share", L"\\\\server\\share", true},
+        {L"\\\\server\\share\\", L"\\\\server\\share", true},
+        {L"\\\\server\\share\\Links", L"\\\\server\\share", false},
+        {L"\\\\?\\C:\\Links", L"\\\\?\\C:", false},
+        {L"\\\\?\\UNC\\server\\share", L"\\\\?\\UNC\\server\\share", true},
+        {L"\\\\server", L"", false},
+        {L"Links", L"", false},
+        {L"\\Links", L"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(linkops::VolumeRoot(c.path), c.root) << c.path;
+        EXPECT_EQ(linkops::IsVolumeRoot(c.path), c.isRoot) << c.path;
+    }
+}
+
+TEST(PathHelpers, ResolveFromLinkReadsARelativeTargetFromTheLinksDirectory) {
+    const struct {
+        const wchar_t* link;
+        const wchar_t* target;
+        const wchar_t* reached;
+    } cases[] = {
+        {L"C:\\Links\\current", L"C:\\Apps\\App 1.2", L"C:\\Apps\\App 1.2"},
+        {L"C:\\Links\\current", L"..\\Apps\\App 1.2", L"C:\\Links\\..\\Apps\\App 1.2"},
+        {L"C:\\Links\\current\\", L"App 1.2", L"C:\\Links\\App 1.2"},
+        {L"C:\\Links\\current", L"\\Apps", L"C:\\Apps"},
+        {L"\\\\srv\\share\\current", L"\\Apps", L"\\\\srv\\share\\Apps"},
+        {L"\\\\srv\\share\\current", L"Apps", L"\\\\srv\\share\\Apps"},
+        {L"C:\\Links\\current", L"", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(linkops::ResolveFromLink(c.link, c.target), c.reached) << c.link << L" " << c.target;
+}
+
+TEST(PathHelpers, SamePathComparesAsWindowsDoes) {
+    EXPECT_TRUE(linkops::SamePath(L"C:\\ProgramData", L"c:\\programdata\\"));
+    EXPECT_TRUE(linkops::SamePath(L"C:\\ProgramData\\", L"C:\\PROGRAMDATA"));
+    EXPECT_FALSE(linkops::SamePath(L"C:\\ProgramData\\\\", L"C:\\ProgramData"));
+    EXPECT_FALSE(linkops::SamePath(L"C:\\ProgramData\\Vendor", L"C:\\ProgramData"));
+}
+
 }  // namespace

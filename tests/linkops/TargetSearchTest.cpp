@@ -134,7 +134,7 @@ TEST_F(TargetSearch, NothingFoundWhereTheSearchDirectoryCannotBeListed) {
     };
     const Case cases[] = {
         {L"C:\\Missing\\App 1.2", L"C:\\Missing"},
-        {L"App 1.2", L"App 1.2"},
+        {L"App 1.2", L"C:\\Links"},  // relative: beside the link, where nothing is
         {L"C:\\Apps\\readme.txt\\App 1.2", L"C:\\Apps\\readme.txt"},
     };
     MakeFile(L"C:\\Apps\\readme.txt");
@@ -143,6 +143,26 @@ TEST_F(TargetSearch, NothingFoundWhereTheSearchDirectoryCannotBeListed) {
         EXPECT_EQ(TakeLog(), Lines({L"Searching new target for the link: C:\\Links\\current",
                                     std::wstring(L"No suitable targets were found in ") +
                                         c.searchDirectory}));
+    }
+}
+
+// A relative old target is looked for where the link reaches it, and the
+// new one is written relative in the same way.
+TEST_F(TargetSearch, ARelativeOldTargetGivesARelativeNewOne) {
+    MakeDirectory(L"C:\\Apps\\App 1.3");
+    MakeDirectory(L"C:\\Links\\App 2.0");
+    const struct {
+        const wchar_t* oldTarget;
+        const wchar_t* newTarget;
+    } cases[] = {
+        {L"..\\Apps\\App 1.2", L"..\\Apps\\App 1.3"},
+        {L"\\Apps\\App 1.2", L"\\Apps\\App 1.3"},
+        {L"App 1.2", L"App 2.0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(linkops::SearchNewTarget(L"C:\\Links\\current", c.oldTarget, L"", Session()),
+                  c.newTarget);
+        EXPECT_EQ(TakeLog().back(), std::wstring(L"New target is found: ") + c.newTarget);
     }
 }
 

@@ -183,6 +183,73 @@ TEST_F(DeferredActionTest, RemoveLinksKeepsLinksWhoseTargetDirectoryExists) {
     EXPECT_TRUE(Exists("keep/other.txt"));
 }
 
+// A target whose attributes cannot be read (access denied) may well be there:
+// neither removal nor re-targeting takes it as gone, and the link stays.
+TEST_F(DeferredActionTest, ATargetThatCannotBeReadKeepsItsLink) {
+    MakeDirectory("apps");
+    MakeDirectory("apps/app 1.0");
+    MakeDirectory("apps/app 2.0");
+    Run(CreateLinks, L"<links><entry symlink=\"C:\\current\" target=\"C:\\apps\\app 1.0\"/></links>");
+    const std::wstring data = L"<links><entry symlink=\"C:\\current\" target=\"C:\\apps\\app 1.0\" "
+                              L"re_target=\"1\" exclude=\"\"/></links>";
+    const struct {
+        Action action;
+        const wchar_t* prefix;
+        const wchar_t* outcome;
+    } cases[] = {
+        {RemoveLinks, L"Tessaline:RemoveLinks: ", L"Failed: failed to remove link"},
+        {ReTargetLinks, L"Tessaline:ReTargetLinks: ", L"Failed: failed to create (Re-Target) link"},
+    };
+    for (const auto& c : cases) {
+        standin::InjectFault("GetFileAttributesW", 1, ERROR_ACCESS_DENIED);
+        const Lines log = Run(c.action, data);
+        standin::ClearFaults();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(Lines(log.end() - 2, log.end()),
+                  (Lines{c.prefix + std::wstring(L"Error: Can not read the attributes of C:\\apps\\app 1.0: "
+                                                 L"Access is denied.\r\n"),
+                         c.prefix + std::wstring(c.outcome)}));
+        EXPECT_EQ(LinkTarget("current"), Posix("apps/app 1.0"));
+    }
+}
+
+// A relative target is where the link reaches it, from the link's directory.
+TEST_F(DeferredActionTest, RemoveLinksReadsARelativeTargetFromTheLinksDirectory) {
+    MakeDirectory("apps");
+    MakeDirectory("apps/app");
+    MakeDirectory("links");
+    const std::wstring data = L"<links><entry symlink=\"C:\\links\\current\" target=\"..\\apps\\app\" "
+                              L"re_target=\"\" exclude=\"\"/></links>";
+    Run(CreateLinks, data);
+    ASSERT_EQ(LinkTarget("links/current"), "../apps/app");
+    EXPECT_EQ(Run(RemoveLinks, data).back(), Remove(L"Target Directory exists: ..\\apps\\app"));
+    ASSERT_EQ(rmdir(Posix("apps/app").c_str()), 0);
+    EXPECT_EQ(Run(RemoveLinks, data).back(), Remove(L"Success: link is removed"));
+    EXPECT_FALSE(Exists("links/current"));
+}
+
+// A share takes links like a drive: made, re-targeted, removed, and its
+// root never taken by the climb.
+TEST_F(DeferredActionTest, LinksOnAShareAreMadeReTargetedAndRemoved) {
+    MakeDirectory("share");
+    MakeDirectory("share/Apps");
+    MakeDirectory("share/Apps/App 1.2");
+    MakeDirectory("share/Apps/App 1.3");
+    ASSERT_TRUE(standin::MapShare(L"\\\\server\\apps", Posix("share")));
+    const std::wstring data =
+        L"<links><entry symlink=\"\\\\server\\apps\\current\" target=\"\\\\server\\apps\\Apps\\App 1.2\" "
+        L"re_target=\"1\" exclude=\"\"/></links>";
+    EXPECT_EQ(Run(CreateLinks, data).back(), Create(L"Success: link is created"));
+    ASSERT_EQ(rmdir(Posix("share/Apps/App 1.2").c_str()), 0);
+    SessionHandle reTarget(standin::CreateDeferredSession(data));
+    EXPECT_EQ(ReTargetLinks(reTarget.Get()), 0u);
+    EXPECT_EQ(reTarget.Log().back(), L"Tessaline:ReTargetLinks: Success: link is created. Re-Targeted");
+    EXPECT_EQ(LinkTarget("share/current"), Posix("share/Apps/App 1.3"));
+    EXPECT_EQ(Run(RemoveLinks, data).back(), Remove(L"Success: link is removed"));
+    EXPECT_FALSE(Exists("share/current"));
+    EXPECT_TRUE(Exists("share"));
+}
+
 TEST_F(DeferredActionTest, OutOfMemoryIsCaughtAtTheExport) {
     const std::wstring data = L"<links><entry symlink=\"C:\\l\" target=\"C:\\t\"/></links>";
     standin::InjectFault("IXMLDOMDocument::loadXML", 1, 0, standin::FaultKind::ThrowBadAlloc);

@@ -35,8 +35,7 @@ protected:
 
     void TearDown() override {
         standin::ClearFaults();
-        standin::UnmapAllDrives();
-        standin::SetWindowsVersion(6, 1);
+        standin::ResetFileSystemStandIn();
         msistd::CurrentSessionHandle = 0;
         EXPECT_EQ(standin::OpenHandleCount(), handlesAtStart) << "an installer handle was left open";
     }

@@ -114,12 +114,14 @@ TEST_F(ReTargetLinksTest, LinkIsPointedAtTheNewestCandidate) {
                      Line(L"Find directories: directory included: app-1.9"),
                      Line(L"New target is found: C:\\apps\\app-1.10"),
                      Line(L"Remove Current Link before create it again with new target"),
-                     Line(L"Removing link: C:\\links\\current"),
-                     Line(L"RemoveDirectory return code: " + Ok),
-                     // The emptied parent goes with the link and is made again.
-                     Line(L"Remove Path: removed directory: C:\\links"),
+                     // The old link is kept aside until the new one stands.
+                     Line(L"Keeping the earlier link as C:\\links\\current.tessaline-previous "
+                          L"until the new one is made"),
+                     Line(L"MoveFile return code: " + Ok),
                      Line(L"Directory Link"),
                      Line(L"CreateSymbolicLink return code: " + Ok),
+                     Line(L"Removing link: C:\\links\\current.tessaline-previous"),
+                     Line(L"RemoveDirectory return code: " + Ok),
                      Line(L"Success: link is created. Re-Targeted")});
     EXPECT_EQ(Run(data), expected);
     EXPECT_EQ(LinkTarget("links/current"), Posix("apps/app-1.10"));

@@ -33,6 +33,12 @@ TEST(XmlDomTest, LoadsWellFormedDocumentsAndCountsChildrenAsMsxmlDoes) {
         {L"<a/><b/>", false, 0},
         {L"text<a/>", false, 0},
         {L"<a/>text", false, 0},
+        {L"<links/><![CDATA[x]]>", false, 0},
+        {L"<![CDATA[x]]><links/>", false, 0},
+        // A document type is refused, declarations or not.
+        {L"<!DOCTYPE links><links/>", false, 0},
+        {L"<!DOCTYPE links [<!ENTITY a \"aaaa\">]><links x=\"&a;\"/>", false, 0},
+        {L"<!DOCTYPE links SYSTEM \"file:///etc/passwd\"><links/>", false, 0},
         {L"<!-- only a comment -->", false, 0},
         {L"   ", false, 0},
         // Characters XML refuses, written as they are or as references.
@@ -124,16 +130,6 @@ TEST(XmlDomTest, AttributeValuesAreEscapedAndReadBackUnchanged) {
         ASSERT_TRUE(document.LoadXml(text)) << text;
         EXPECT_EQ(document.DocumentElement().AttributeText(L"symlink"), value) << text;
     }
-}
-
-TEST(XmlDomTest, EntitiesOfADoctypeAreNotExpanded) {
-    // A document cannot make the reader expand declared entities at all,
-    // so nesting them cannot blow up either.
-    xmldom::Document document;
-    ASSERT_TRUE(document.Create());
-    ASSERT_TRUE(document.LoadXml(L"<!DOCTYPE r [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;\">]>"
-                                 L"<r x=\"&b;\"/>"));
-    EXPECT_EQ(document.DocumentElement().AttributeText(L"x"), L"&b;");
 }
 
 TEST(XmlDomTest, CreationFailureKeepsItsCodeAsTheLastError) {

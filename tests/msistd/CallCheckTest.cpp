@@ -1,7 +1,9 @@
 #include <thread>
 
 #include "MsistdFixture.h"
+#include "platform/posix/LocalMemory.h"
 #include "sources/stdInstallLib/CallCheck.h"
+#include "tests/support/FailingAllocation.h"
 
 using msistd::CheckCall;
 using msistd::LastCallResult;
@@ -36,6 +38,9 @@ TEST_F(CallCheckTest, ReportTexts) {
          L"Error:  error code: 5 (Access is denied.\r\n), call: , function:, file:, line:-7\n"},
         {"a code without text", 0xDEADu, nullptr, nullptr, nullptr, 0, L"K:",
          L"K: error code: 57005 (Unknown error), call: , function:, file:, line:0\n"},
+        {"a code above the signed range stays unsigned", 0x80004005u, nullptr, nullptr, nullptr,
+         2147483647, L"K:",
+         L"K: error code: 2147500037 (Unknown error), call: , function:, file:, line:2147483647\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +127,20 @@ TEST(SystemErrorText, TextWithInsertsIsReadSafely) {
     const std::wstring text = msistd::SystemErrorText(ERROR_WRONG_DISK);
     EXPECT_NE(text, L"Unknown error");
     EXPECT_NE(text.find(L"%1"), std::wstring::npos);
+}
+
+// Memory that runs out while the text is copied out of the system's buffer
+// does not leave the buffer behind.
+TEST(SystemErrorText, OutOfMemoryLeavesNoSystemBuffer) {
+    const size_t openAtStart = standin::OpenLocalMemoryCount();
+    for (unsigned nth = 1; nth <= 12; ++nth) {
+        testsupport::AllocationFailureScope failure(nth);
+        try {
+            msistd::SystemErrorText(ERROR_ACCESS_DENIED);
+        } catch (const std::bad_alloc&) {
+        }
+        EXPECT_EQ(standin::OpenLocalMemoryCount(), openAtStart) << "allocation " << nth;
+    }
 }
 
 }  // namespace

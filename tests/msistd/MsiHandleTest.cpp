@@ -3,6 +3,7 @@
 
 #include "MsistdFixture.h"
 #include "sources/stdInstallLib/MsiHandle.h"
+#include "tests/support/FailingAllocation.h"
 
 using msistd::CMSIHANDLE;
 
@@ -121,6 +122,32 @@ TEST_F(MsiHandleTest, ReleaseGivesUpOneShareOnly) {
     second.Release();
     EXPECT_FALSE(IsOpen(raw));
     EXPECT_EQ(second.MsiHandle(), 0u);
+}
+
+// Memory for the shared count runs out as an owner takes a handle over, or as
+// an owner of a handle without a count is copied: the handle is closed or
+// left to its owners, never lost, and the target of an assignment unchanged.
+TEST_F(MsiHandleTest, ACountThatCannotBeHadLosesNoHandle) {
+    MSIHANDLE raw = NewRecord();
+    {
+        testsupport::AllocationFailureScope failure(1);
+        EXPECT_THROW(CMSIHANDLE owner(raw, true), std::bad_alloc);
+    }
+    EXPECT_FALSE(IsOpen(raw));
+
+    MSIHANDLE shared = NewRecord();
+    CMSIHANDLE first(shared, true);
+    CMSIHANDLE second(first);
+    first.Release();  // an owner that no longer holds a count
+    MSIHANDLE kept = NewRecord();
+    CMSIHANDLE target(kept, true);
+    {
+        testsupport::AllocationFailureScope failure(1);
+        EXPECT_THROW(target = first, std::bad_alloc);
+    }
+    EXPECT_EQ(target.MsiHandle(), kept);
+    EXPECT_TRUE(IsOpen(kept));
+    EXPECT_TRUE(IsOpen(shared));
 }
 
 }  // namespace

@@ -19,12 +19,28 @@ TEST_F(SessionTest, LogJoinsPrefixAndMessage) {
     EXPECT_EQ(handle.Log(), (std::vector<std::wstring>{L"Tessaline:ScanTable: Starting...", L"x"}));
 }
 
-TEST_F(SessionTest, LogLinesAreFormattedByTheInstaller) {
+// The installer formats every line it logs; a line still shows as written,
+// so a path never loses its brackets and no property, hidden or not, is
+// pulled into the log through one.
+TEST_F(SessionTest, LogLinesShowAsWritten) {
+    const wchar_t* const texts[] = {
+        L"C:\\Data\\[INSTALLDIR]\\x",
+        L"a [Known] b [Unknown] c {} d {[Known]} e {text}",
+        L"[\\[]old[\\]] [~] [1] [%PATH] [#file] [$comp] [!file]",
+        L"[[Known]] ]] [[ }{ {{x}} [",
+        L"unbalanced [Known",
+    };
     ScopedSessionHandle handle;
     MsiSetPropertyW(handle.Get(), L"Known", L"value");
     CSession session(handle.Get());
-    session.Log(L"a [Known] b [Unknown] c {}");
-    EXPECT_EQ(handle.Log(), std::vector<std::wstring>{L"a value b  c "});
+    std::vector<std::wstring> expectedLog;
+    for (const wchar_t* text : texts) {
+        standin::ClearDebugOutput();
+        session.Log(text);
+        expectedLog.push_back(text);
+        EXPECT_EQ(DebugText(), std::wstring(text) + L"\n");
+    }
+    EXPECT_EQ(handle.Log(), expectedLog);
 }
 
 TEST_F(SessionTest, DebugOutputInPiecesOfOneHundred) {
@@ -32,11 +48,11 @@ TEST_F(SessionTest, DebugOutputInPiecesOfOneHundred) {
         std::wstring message;
         std::vector<size_t> pieces;
     };
-    // "[Unset]" formats to an empty line: only the line feed is written.
+    // An empty line writes only the line feed.
     const Case cases[] = {{std::wstring(250, L'a'), {100, 100, 50}},
                           {std::wstring(100, L'a'), {100}},
                           {std::wstring(101, L'a'), {100, 1}},
-                          {L"[Unset]", {}}};
+                          {L"", {}}};
     ScopedSessionHandle handle;
     CSession session(handle.Get());
     for (const auto& c : cases) {

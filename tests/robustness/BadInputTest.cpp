@@ -262,7 +262,9 @@ TEST_F(BadInput, APackageWithTextLibmsiCannotStoreIsRefused) {
 // --------------------------------------------------------------- long paths
 
 // A link path of the longest length Windows takes fails its entry (the
-// system refuses it) and touches nothing; removing it finds no link.
+// system refuses it) and touches nothing. Removing it fails too: the system
+// cannot say what is there ("too long" is not "not found"), so no removal
+// is reported.
 using DeferredRunner = std::function<ActionRun(UINT(WINAPI*)(MSIHANDLE), const std::wstring&)>;
 
 void ExpectLongestLinkPathRefused(const std::wstring& link, const DeferredRunner& run) {
@@ -273,8 +275,11 @@ void ExpectLongestLinkPathRefused(const std::wstring& link, const DeferredRunner
 
     const ActionRun removal = run(RemoveLinks, LinkList(link, L"C:\\gone"));
     EXPECT_EQ(removal.result, 0u);
-    ASSERT_FALSE(removal.log.empty());
-    EXPECT_EQ(removal.log.back(), RemovePrefix + L"Success: link is removed");
+    ASSERT_GE(removal.log.size(), 2u);
+    EXPECT_EQ(removal.log[removal.log.size() - 2],
+              RemovePrefix + L"Error: Can not read the attributes of " + link +
+                  L": The filename or extension is too long.\r\n");
+    EXPECT_EQ(removal.log.back(), RemovePrefix + L"Failed: failed to remove link");
 }
 
 TEST_F(BadInput, ALinkPathOfOneNameOfTheLongestWindowsLengthFailsItsEntry) {
@@ -303,7 +308,9 @@ TEST_F(BadInput, ALinkPathOfSixteenThousandLevelsFailsItsEntry) {
     });
 }
 
-TEST_F(BadInput, TargetsOfTheLongestWindowsLengthAreMissing) {
+// A target too long to read may exist for all the system can say: it is
+// neither linked to nor replaced.
+TEST_F(BadInput, TargetsOfTheLongestWindowsLengthCannotBeRead) {
     std::wstring target = L"C:\\t";
     while (target.size() + 2 <= LongestWindowsPath)
         target += L"\\t";
@@ -314,7 +321,7 @@ TEST_F(BadInput, TargetsOfTheLongestWindowsLengthAreMissing) {
     const ActionRun retarget = RunDeferred(ReTargetLinks, LinkList(L"C:\\link", target, L"1"));
     EXPECT_EQ(retarget.result, 0u);
     ASSERT_FALSE(retarget.log.empty());
-    EXPECT_EQ(retarget.log.back().find(ReTargetPrefix + L"No suitable targets were found in C:\\t\\t"), 0u);
+    EXPECT_EQ(retarget.log.back(), ReTargetPrefix + L"Failed: failed to create (Re-Target) link");
     EXPECT_EQ(EntriesOnDrive(), 0u);
 }
 

@@ -35,7 +35,7 @@ void RobustnessTest::SetUp() {
 
 void RobustnessTest::TearDown() {
     standin::ClearFaults();
-    standin::UnmapAllDrives();
+    standin::ResetFileSystemStandIn();
     standin::ClearDebugOutput();
     msistd::CurrentSessionHandle = 0;
     EXPECT_EQ(standin::OpenHandleCount(), handlesAtStart) << "an installer handle was left open";

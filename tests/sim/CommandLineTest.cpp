@@ -13,14 +13,17 @@ TEST(CommandLine, ReadsEveryOptionInOrder) {
     Options options;
     std::string error;
     ASSERT_TRUE(ParseCommandLine({"--drive", "c=/tmp/c", "--property", "A=1=2", "--drive",
-                                  "D=/tmp/d", "--property", "EMPTY=", "--repair", "--rollback",
+                                  "D=/tmp/d", "--drive", "\\\\srv\\apps=/tmp/s", "--property",
+                                  "EMPTY=", "--repair", "--rollback",
                                   "--debug-output", "p.msi"},
                                  options, error))
         << error;
-    ASSERT_EQ(options.drives.size(), 2u);
-    EXPECT_EQ(options.drives[0].letter, L'C') << "letters are upper-cased";
+    ASSERT_EQ(options.drives.size(), 3u);
+    EXPECT_EQ(options.drives[0].volume, L"C") << "letters are upper-cased";
     EXPECT_EQ(options.drives[0].directory, "/tmp/c");
-    EXPECT_EQ(options.drives[1].letter, L'D');
+    EXPECT_EQ(options.drives[1].volume, L"D");
+    EXPECT_EQ(options.drives[2].volume, L"\\\\srv\\apps");
+    EXPECT_EQ(options.drives[2].directory, "/tmp/s");
     ASSERT_EQ(options.properties.size(), 2u);
     EXPECT_EQ(options.properties[0].first, L"A");
     EXPECT_EQ(options.properties[0].second, L"1=2") << "only the first '=' separates";
@@ -41,11 +44,16 @@ TEST(CommandLine, DefaultsToAnInstallation) {
     EXPECT_TRUE(options.drives.empty());
 }
 
-TEST(CommandLine, HelpNeedsNoPackage) {
-    Options options;
+TEST(CommandLine, HelpAndVersionNeedNoPackage) {
+    Options help;
+    Options version;
     std::string error;
-    ASSERT_TRUE(ParseCommandLine({"--help"}, options, error));
-    EXPECT_TRUE(options.help);
+    ASSERT_TRUE(ParseCommandLine({"--help"}, help, error)) << error;
+    EXPECT_TRUE(help.help);
+    EXPECT_FALSE(help.version);
+    ASSERT_TRUE(ParseCommandLine({"--version"}, version, error)) << error;
+    EXPECT_TRUE(version.version);
+    EXPECT_FALSE(version.help);
 }
 
 struct BadUsage {
@@ -66,6 +74,8 @@ TEST(CommandLine, RefusesBadUsage) {
         {{"--drive", "CD=/tmp", "a.msi"}, "bad drive mapping"},
         {{"--drive", "C:/tmp", "a.msi"}, "bad drive mapping"},
         {{"--drive", "C=", "a.msi"}, "bad drive mapping"},
+        {{"--drive", "\\\\server=/tmp", "a.msi"}, "bad drive mapping"},
+        {{"--drive", "\\\\server\\share\\dir=/tmp", "a.msi"}, "bad drive mapping"},
         {{"--property", "NOVALUE", "a.msi"}, "bad property 'NOVALUE'"},
         {{"--property", "=v", "a.msi"}, "bad property"},
         {{"--uninstall", "--repair", "a.msi"}, "exclude each other"},

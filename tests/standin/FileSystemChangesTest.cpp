@@ -140,12 +140,36 @@ TEST_F(Changes, ALinkPathEndingInASeparatorMakesADirectoryLinkWithoutIt) {
     EXPECT_EQ(standin::SymbolicLinkTarget(Posix("link")), Posix("target"));
 }
 
-TEST_F(Changes, ALinkToAnUnmappedDriveIsMadeAndLeadsNowhere) {
-    EXPECT_TRUE(CreateSymbolicLinkW(L"C:\\elsewhere", L"D:\\Apps", SYMBOLIC_LINK_FLAG_DIRECTORY));
-    EXPECT_EQ(GetFileAttributesW(L"C:\\elsewhere"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
-    EXPECT_EQ(standin::SymbolicLinkTarget(Posix("elsewhere")), "D:/Apps");
-    struct stat status;
-    EXPECT_NE(stat(Posix("elsewhere").c_str(), &status), 0);
+// A target on a drive or share that is not mapped: the link is made, as on
+// Windows, and leads nowhere, least of all to a root of the POSIX tree.
+TEST_F(Changes, ALinkToAnUnmappedVolumeIsMadeAndLeadsNowhere) {
+    for (const wchar_t* target : {L"D:\\Apps", L"\\\\server\\share\\Apps", L"//server/share/Apps"}) {
+        ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\elsewhere", target, SYMBOLIC_LINK_FLAG_DIRECTORY)) << target;
+        EXPECT_EQ(GetFileAttributesW(L"C:\\elsewhere"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+        EXPECT_NE(standin::SymbolicLinkTarget(Posix("elsewhere")).rfind("./", 0), std::string::npos) << target;
+        struct stat status;
+        EXPECT_NE(stat(Posix("elsewhere").c_str(), &status), 0) << target;
+        ASSERT_TRUE(RemoveDirectoryW(L"C:\\elsewhere"));
+    }
+}
+
+// A mapped share takes links and holds their targets like a drive.
+TEST_F(Changes, LinksOnAMappedShare) {
+    MakeDirectory("shared");
+    MakeDirectory("shared/Apps");
+    ASSERT_TRUE(standin::MapShare(L"\\\\server\\share", Posix("shared")));
+    EXPECT_TRUE(CreateSymbolicLinkW(L"\\\\server\\share\\current", L"\\\\server\\share\\Apps", 1));
+    EXPECT_TRUE(CreateSymbolicLinkW(L"C:\\toShare", L"\\\\SERVER\\share\\Apps", 1));
+    EXPECT_TRUE(CreateSymbolicLinkW(L"\\\\?\\UNC\\server\\share\\rooted", L"\\Apps", 1));
+    EXPECT_EQ(standin::SymbolicLinkTarget(Posix("shared/current")), Posix("shared/Apps"));
+    EXPECT_EQ(standin::SymbolicLinkTarget(Posix("toShare")), Posix("shared/Apps"));
+    EXPECT_EQ(standin::SymbolicLinkTarget(Posix("shared/rooted")), Posix("shared/Apps"));
+    EXPECT_EQ(GetFileAttributesW(L"\\\\server\\share\\current"),
+              FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+    EXPECT_TRUE(RemoveDirectoryW(L"\\\\server\\share\\current"));
+    SetLastError(0);
+    EXPECT_FALSE(RemoveDirectoryW(L"\\\\server\\share\\"));  // a share's root never goes
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
 TEST_F(Changes, CreateSymbolicLinkRefusals) {
@@ -158,9 +182,47 @@ TEST_F(Changes, CreateSymbolicLinkRefusals) {
     ExpectRefusal({"parent is a file", CreateSymbolicLinkW(L"C:\\file.txt\\link", L"C:\\dir", 1), ERROR_PATH_NOT_FOUND});
     ExpectRefusal({"empty target", CreateSymbolicLinkW(L"C:\\link", L"", 0), ERROR_INVALID_PARAMETER});
     ExpectRefusal({"unknown flag", CreateSymbolicLinkW(L"C:\\link", L"C:\\dir", 4), ERROR_INVALID_PARAMETER});
-    ExpectRefusal({"UNC target", CreateSymbolicLinkW(L"C:\\link", L"\\\\server\\share", 1), ERROR_PATH_NOT_FOUND});
+    ExpectRefusal({"no share name", CreateSymbolicLinkW(L"C:\\link", L"\\\\server", 1), ERROR_PATH_NOT_FOUND});
     ExpectRefusal({"file link named as directory", CreateSymbolicLinkW(L"C:\\link\\", L"C:\\file.txt", 0), 123u});
     EXPECT_FALSE(Exists("link"));
+}
+
+// MoveFileExW renames a link itself, never its target, and replaces only a
+// file or a file link, and only when asked.
+TEST_F(Changes, MoveFileRenamesTheEntryItself) {
+    MakeDirectory("Apps");
+    MakeFile("Apps/readme.txt");
+    MakeFile("other.txt");
+    ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\current", L"C:\\Apps", 1));
+    ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\readme", L"C:\\Apps\\readme.txt", 0));
+    SetLastError(5);
+    EXPECT_TRUE(MoveFileExW(L"C:\\current", L"C:\\previous", 0));
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_EQ(standin::SymbolicLinkTarget(Posix("previous")), Posix("Apps"));
+    EXPECT_FALSE(Exists("current"));
+    EXPECT_TRUE(Exists("Apps/readme.txt"));
+
+    ExpectRefusal({"destination exists", MoveFileExW(L"C:\\readme", L"C:\\other.txt", 0), ERROR_ALREADY_EXISTS});
+    ExpectRefusal({"source missing", MoveFileExW(L"C:\\nothing", L"C:\\x", 0), ERROR_FILE_NOT_FOUND});
+    ExpectRefusal({"a directory is never replaced",
+                   MoveFileExW(L"C:\\readme", L"C:\\Apps", MOVEFILE_REPLACE_EXISTING), ERROR_ACCESS_DENIED});
+    ExpectRefusal({"another volume", MoveFileExW(L"C:\\readme", L"D:\\readme", 0), ERROR_PATH_NOT_FOUND});
+    ExpectRefusal({"drive root", MoveFileExW(L"C:\\", L"C:\\x", 0), ERROR_ACCESS_DENIED});
+    EXPECT_TRUE(MoveFileExW(L"C:\\readme", L"C:\\other.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(standin::SymbolicLinkTarget(Posix("other.txt")), Posix("Apps/readme.txt"));
+}
+
+TEST(EnvironmentVariables, ReadAsWindowsReadsThem) {
+    ASSERT_EQ(setenv("TessalineTestFolder", "C:\\ProgramData", 1), 0);
+    wchar_t buffer[32];
+    EXPECT_EQ(GetEnvironmentVariableW(L"TESSALINETESTFOLDER", buffer, 32), 14u);
+    EXPECT_EQ(std::wstring(buffer), L"C:\\ProgramData");
+    EXPECT_EQ(GetEnvironmentVariableW(L"TessalineTestFolder", buffer, 14), 15u);  // too small
+    EXPECT_EQ(GetEnvironmentVariableW(L"TessalineTestFolder", nullptr, 0), 15u);
+    unsetenv("TessalineTestFolder");
+    SetLastError(0);
+    EXPECT_EQ(GetEnvironmentVariableW(L"TessalineTestFolder", buffer, 32), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_ENVVAR_NOT_FOUND);
 }
 
 TEST_F(Changes, WithoutThePrivilegeNoLinkIsMade) {

@@ -73,6 +73,43 @@ TEST_F(Find, ReportsSizesAndTheLinkTag) {
     FindClose(find);
 }
 
+// Reparse points that are not links keep their kind; the tag tells them
+// apart, and goes with its entry.
+TEST_F(Find, PlantedReparseTagsShowInAttributesAndListings) {
+    MakeFile("placeholder.txt");
+    MakeDirectory("cloud");
+    MakeDirectory("target");
+    ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\junction", L"C:\\target", 1));
+    const struct {
+        const char* posix;
+        const wchar_t* windows;
+        DWORD tag;
+        DWORD attributes;
+    } cases[] = {
+        {"placeholder.txt", L"C:\\placeholder.txt", 0x9000001Au, kFile | kLink},
+        {"cloud", L"C:\\cloud", 0x80000013u, kDir | kLink},
+        {"junction", L"C:\\junction", IO_REPARSE_TAG_MOUNT_POINT, kDir | kLink},
+    };
+    for (const auto& c : cases) {
+        standin::SetReparseTag(Posix(c.posix), c.tag);
+        EXPECT_EQ(GetFileAttributesW(c.windows), c.attributes) << c.posix;
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW(c.windows, &data);
+        ASSERT_NE(find, INVALID_HANDLE_VALUE) << c.posix;
+        EXPECT_EQ(data.dwReserved0, c.tag) << c.posix;
+        EXPECT_EQ(data.dwFileAttributes, c.attributes) << c.posix;
+        FindClose(find);
+    }
+    ASSERT_TRUE(MoveFileExW(L"C:\\placeholder.txt", L"C:\\moved.txt", 0));
+    EXPECT_EQ(GetFileAttributesW(L"C:\\moved.txt"), kFile | kLink);
+    ASSERT_TRUE(DeleteFileW(L"C:\\moved.txt"));
+    ASSERT_TRUE(RemoveDirectoryW(L"C:\\cloud"));
+    MakeFile("moved.txt");
+    MakeDirectory("cloud");
+    EXPECT_EQ(GetFileAttributesW(L"C:\\moved.txt"), kFile);
+    EXPECT_EQ(GetFileAttributesW(L"C:\\cloud"), kDir);
+}
+
 TEST_F(Find, TheDriveRootHasNoDotEntries) {
     MakeDirectory("Apps");
     DWORD end = 0;

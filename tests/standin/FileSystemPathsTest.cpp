@@ -4,9 +4,12 @@ namespace {
 
 using Paths = TestDrive;
 
-TEST_F(Paths, MapsWindowsPathsUnderTheDrive) {
+TEST_F(Paths, MapsWindowsPathsUnderTheirDriveOrShare) {
     const std::string root = Posix("");
     const std::string base = root.substr(0, root.size() - 1);
+    MakeDirectory("shared");
+    ASSERT_TRUE(standin::MapShare(L"\\\\Server\\Share", Posix("shared")));
+    const std::string share = Posix("shared");
     struct Case {
         const wchar_t* windows;
         std::string posix;
@@ -26,7 +29,15 @@ TEST_F(Paths, MapsWindowsPathsUnderTheDrive) {
         {L"C:Apps", ""},       // relative to the drive's current directory
         {L"Apps\\x", ""},      // relative
         {L"\\Apps", ""},       // no drive
-        {L"\\\\server\\share", ""},
+        {L"\\\\server\\share", share},
+        {L"\\\\SERVER\\SHARE\\", share},
+        {L"//server/share/Apps/x", share + "/Apps/x"},
+        {L"\\\\server\\share\\a\\..\\..\\..\\b", share + "/b"},  // never above the share
+        {L"\\\\?\\UNC\\server\\share\\Apps", share + "/Apps"},
+        {L"\\\\other\\share\\Apps", ""},  // not mapped
+        {L"\\\\server\\Apps", ""},
+        {L"\\\\server", ""},
+        {L"\\\\server\\", ""},
         {L"", ""},
     };
     for (const Case& c : cases)
@@ -54,6 +65,11 @@ TEST_F(Paths, DriveLettersIgnoreCaseAndUnmappingForgetsThem) {
     EXPECT_EQ(GetFileAttributesW(L"c:\\Apps"), FILE_ATTRIBUTE_DIRECTORY);
     standin::UnmapAllDrives();
     EXPECT_EQ(GetFileAttributesW(L"C:\\Apps"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(Paths, OnlyAShareNameMapsAsAShare) {
+    for (const wchar_t* notAShare : {L"C:\\", L"\\\\server", L"\\\\server\\share\\dir", L"share"})
+        EXPECT_FALSE(standin::MapShare(notAShare, Posix(""))) << notAShare;
 }
 
 TEST_F(Paths, ADriveMappedThroughALinkHasADirectoryAsItsRoot) {

@@ -20,8 +20,7 @@ class TestDrive : public ::testing::Test {
 protected:
     void SetUp() override { standin::MapDrive(L'C', temp_.Path()); }
     void TearDown() override {
-        standin::UnmapAllDrives();
-        standin::SetSymbolicLinkPrivilege(true);
+        standin::ResetFileSystemStandIn();
         EXPECT_EQ(standin::OpenFindHandleCount(), 0u);
     }
 

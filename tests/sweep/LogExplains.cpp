@@ -131,6 +131,11 @@ std::vector<std::string> TreeProblems(const RunOutcome& run, const RunOutcome& c
                                    Describe(path, At(run.before, path), At(run.after, path)));
         }
     }
+    // An earlier link kept aside while its replacement is made is still the
+    // entry's own, under the names beside its path.
+    std::vector<std::wstring> keptNames;
+    for (const auto& entry : entries)
+        keptNames.push_back(Trimmed(entry.symlink) + L".tessaline-previous");
     // Nothing that no entry owns may change.
     std::vector<std::wstring> paths;
     for (const auto& item : run.before)
@@ -140,6 +145,8 @@ std::vector<std::string> TreeProblems(const RunOutcome& run, const RunOutcome& c
     for (const auto& path : paths) {
         const bool owned = std::any_of(allOwned.begin(), allOwned.end(), [&](const std::wstring& o) {
             return path == o || StartsWith(path, o + L"\\");
+        }) || std::any_of(keptNames.begin(), keptNames.end(), [&](const std::wstring& kept) {
+            return StartsWith(path, kept);
         });
         if (!owned && At(run.before, path) != At(run.after, path))
             problems.push_back("changed and owned by no entry: " +

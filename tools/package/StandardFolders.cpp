@@ -1,5 +1,9 @@
 #include "StandardFolders.h"
 
+#include <cstdlib>
+
+#include "platform/posix/WideText.h"
+
 namespace package {
 
 const std::vector<StandardFolder>& StandardFolders() {
@@ -40,6 +44,29 @@ const std::vector<StandardFolder>& StandardFolders() {
         {L"TemplateFolder", L"C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Templates\\"},
     };
     return folders;
+}
+
+const std::vector<StandardFolder>& StandardEnvironment() {
+    static const std::vector<StandardFolder> variables = {
+        {L"SystemRoot", L"C:\\Windows"},
+        {L"ProgramFiles", L"C:\\Program Files"},
+        {L"ProgramFiles(x86)", L"C:\\Program Files (x86)"},
+        {L"ProgramW6432", L"C:\\Program Files"},
+        {L"ProgramData", L"C:\\ProgramData"},
+        {L"ALLUSERSPROFILE", L"C:\\ProgramData"},
+        {L"PUBLIC", L"C:\\Users\\Public"},
+        {L"USERPROFILE", L"C:\\Users\\User"},
+        {L"APPDATA", L"C:\\Users\\User\\AppData\\Roaming"},
+        {L"LOCALAPPDATA", L"C:\\Users\\User\\AppData\\Local"},
+    };
+    return variables;
+}
+
+void SetStandardEnvironment() {
+    for (const StandardFolder& variable : StandardEnvironment()) {
+        const std::string name = standin::ToUtf8(variable.property);
+        setenv(name.c_str(), standin::ToUtf8(variable.path).c_str(), 0);  // unless set
+    }
 }
 
 }  // namespace package

@@ -15,4 +15,14 @@ struct StandardFolder {
 // ROOTDRIVE first: the root of TARGETDIR when nothing else places it.
 const std::vector<StandardFolder>& StandardFolders();
 
+// The environment variables that name the same folders on that Windows
+// (`property` holds the variable's name; paths end without a backslash, as
+// Windows sets them).
+const std::vector<StandardFolder>& StandardEnvironment();
+
+// Sets in this process the variables of StandardEnvironment that are not set,
+// so that "[%ProgramData]" formats and a removal spares these folders as on
+// Windows.
+void SetStandardEnvironment();
+
 }  // namespace package

@@ -14,15 +14,32 @@ namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// "X=DIR": one drive letter, "=", a directory.
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// "\\\\server\\share": a server name and a share name, nothing more.
+bool IsShareName(const std::string& text) {
+    if (text.size() < 5 || !IsSeparator(text[0]) || !IsSeparator(text[1]))
+        return false;
+    const std::string::size_type separator = text.find_first_of("\\/", 2);
+    return separator != std::string::npos && separator > 2 && separator + 1 < text.size() &&
+           text.find_first_of("\\/", separator + 1) == std::string::npos;
+}
+
+// "X=DIR" (a drive letter) or "\\\\server\\share=DIR", then a directory.
 bool ParseDrive(const std::string& text, DriveMapping& drive, std::string& error) {
-    if (text.size() < 3 || !IsAsciiLetter(text[0]) || text[1] != '=') {
-        error = "bad drive mapping '" + text + "': expected X=DIR with X a letter A-Z";
+    const std::string::size_type equals = text.find('=');
+    const std::string volume = text.substr(0, equals);
+    const bool letter = volume.size() == 1 && IsAsciiLetter(volume[0]);
+    if (equals == std::string::npos || equals + 1 == text.size() || (!letter && !IsShareName(volume))) {
+        error = "bad drive mapping '" + text +
+                "': expected X=DIR with X a letter A-Z, or \\\\server\\share=DIR";
         return false;
     }
-    const char letter = text[0];
-    drive.letter = static_cast<wchar_t>(letter >= 'a' ? letter - 'a' + 'A' : letter);
-    drive.directory = text.substr(2);
+    if (letter)
+        drive.volume = std::wstring(1, static_cast<wchar_t>(volume[0] >= 'a' ? volume[0] - 'a' + 'A' : volume[0]));
+    else
+        drive.volume = standin::FromUtf8(volume);
+    drive.directory = text.substr(equals + 1);
     return true;
 }
 
@@ -64,6 +81,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
             options.debugOutput = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
             error = "unknown option '" + argument + "'";
             return false;
@@ -77,7 +96,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
             options.package = argument;
         }
     }
-    if (!packageGiven && !options.help) {
+    if (!packageGiven && !options.help && !options.version) {
         error = "no package given";
         return false;
     }
@@ -95,7 +114,8 @@ std::string UsageText() {
             "\n"
             "Options:\n"
             "  --drive X=DIR          map drive X: to directory DIR (repeatable); a path on\n"
-            "                         an unmapped drive is a missing path\n"
+            "                         an unmapped drive is a missing path; a share maps\n"
+            "                         the same way: --drive '\\\\server\\share=DIR'\n"
             "  --property NAME=VALUE  set a property after the package's own (repeatable)\n"
             "  --uninstall            removal: Installed=1 and REMOVE=ALL\n"
             "  --repair               repair: Installed=1 and REINSTALL=ALL\n"
@@ -104,6 +124,7 @@ std::string UsageText() {
             "                         in reverse order, as a failed installation would\n"
             "  --debug-output         echo the actions' debug output to stderr\n"
             "  --help                 this text\n"
+            "  --version              the version of Tessaline this tool belongs to\n"
             "\n"
             "Properties, later ones winning: the Property table; the mode; --property;\n"
             "then the standard folders below that are still unset. The Directory table is\n"

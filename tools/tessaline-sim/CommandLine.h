@@ -11,8 +11,9 @@ namespace tessalinesim {
 
 using package::Mode;
 
+// A drive ("C", upper case) or a share ("\\\\server\\share") mapped to a directory.
 struct DriveMapping {
-    wchar_t letter;         // upper case
+    std::wstring volume;
     std::string directory;  // as given; checked by the caller
 };
 
@@ -23,6 +24,7 @@ struct Options {
     bool rollback = false;
     bool debugOutput = false;
     bool help = false;
+    bool version = false;
     std::string package;
 };
 

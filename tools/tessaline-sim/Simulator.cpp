@@ -6,11 +6,14 @@
 
 #include "CommandLine.h"
 #include "PackageRun.h"
+#include "TessalineVersion.h"
 #include "platform/posix/DebugOutput.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
+#include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/MsiHandle.h"
 #include "tools/package/PackageOpen.h"
+#include "tools/package/StandardFolders.h"
 
 namespace tessalinesim {
 namespace {
@@ -45,14 +48,18 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out,
         out << UsageText();
         return kExitCompleted;
     }
+    if (options.version) {
+        out << "tessaline-sim " TESSALINE_VERSION "\n";
+        return kExitCompleted;
+    }
 
     std::vector<DriveMapping> drives;
     for (const DriveMapping& drive : options.drives) {
         const std::string directory = CanonicalDirectory(drive.directory);
         if (directory.empty())
-            return Refuse(err, "bad drive mapping '" + std::string(1, char(drive.letter)) + "=" +
+            return Refuse(err, "bad drive mapping '" + standin::ToUtf8(drive.volume) + "=" +
                                    drive.directory + "': no such directory");
-        drives.push_back({drive.letter, directory});
+        drives.push_back({drive.volume, directory});
     }
 
     std::string why;
@@ -62,9 +69,14 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out,
                                (why.empty() ? std::string() : ": " + why));
 
     standin::UnmapAllDrives();
-    for (const DriveMapping& drive : drives)
-        standin::MapDrive(drive.letter, drive.directory);
+    for (const DriveMapping& drive : drives) {
+        if (drive.volume.size() == 1)
+            standin::MapDrive(drive.volume[0], drive.directory);
+        else
+            standin::MapShare(drive.volume, drive.directory);
+    }
     standin::EchoDebugOutput(options.debugOutput);
+    package::SetStandardEnvironment();
 
     const msistd::CMSIHANDLE session(standin::CreateSession(database.MsiHandle()), true);
     if (session.MsiHandle() == 0) {

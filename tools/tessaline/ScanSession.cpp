@@ -6,6 +6,7 @@
 #include "tools/package/CustomActionKind.h"
 #include "tools/package/PackageTables.h"
 #include "tools/package/SessionProperties.h"
+#include "tools/package/StandardFolders.h"
 
 namespace tessaline {
 
@@ -22,6 +23,7 @@ std::vector<std::wstring> PrepareScanSession(MSIHANDLE database, MSIHANDLE sessi
         for (const std::wstring& line : package::ResolveDirectoryProperties(database, session))
             notes.push_back(line);
     };
+    package::SetStandardEnvironment();
     package::SetPackageProperties(database, session, mode, properties);
 
     std::vector<SequenceRow> sequence;

@@ -1,4 +1,5 @@
-// A session holding the properties ScanTable sees: the package's own, the
+// A session holding the properties ScanTable sees (and the environment the
+// simulator gives it): the package's own, the
 // kind of run, the caller's, the standard folders, the Directory table as
 // CostFinalize resolves it, and what property-setting actions (type 51)
 // sequenced before the scan set.

@@ -1,0 +1,49 @@
+// What stands at a path, told apart as the link operations must: a reparse
+// point is a link only when it is a symbolic link or a junction (a cloud
+// placeholder or a deduplicated file carries one too and is a real file),
+// and a path is missing only when the system says it is not found: any other
+// failure (access denied, say) leaves it unknown, and an unknown path is
+// never taken as missing.
+#pragma once
+
+#include <string>
+
+#include "platform/Platform.h"
+#include "sources/stdInstallLib/Session.h"
+
+namespace linkops {
+
+enum class PathKind {
+    Missing,     // not found: ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND
+    Link,        // a symbolic link or a junction
+    Real,        // a file or directory, with or without another reparse point
+    Unreadable,  // the system could not tell: see `error`
+};
+
+struct PathState {
+    PathKind kind = PathKind::Missing;
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;  // of the path itself, when it exists
+    DWORD error = ERROR_SUCCESS;                 // why it is Unreadable
+
+    bool Exists() const { return kind == PathKind::Link || kind == PathKind::Real; }
+    // A directory, a link to one, or a directory link whose target is gone.
+    bool IsDirectory() const {
+        return Exists() && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    }
+};
+
+// Reads the attributes of `path` itself (never of what a link there points
+// to) and, for a reparse point, its tag.
+PathState InspectPath(const std::wstring& path);
+
+// Logs that what stands at `path` could not be read, with the system's text.
+void LogUnreadablePath(const std::wstring& path, const PathState& state,
+                       const msistd::CSession& session);
+
+// What stands where a link at `linkPath` with the target text `target`
+// leads (a relative target read from the link's own directory); when that
+// cannot be read, the log says so.
+PathState InspectLinkTarget(const std::wstring& linkPath, const std::wstring& target,
+                            const msistd::CSession& session);
+
+}  // namespace linkops
