@@ -30,6 +30,9 @@ std::vector<Measurement> RunCreateLinks(const RunPlan& plan);
 std::vector<Measurement> RunRemoveLinks(const RunPlan& plan);
 std::vector<Measurement> RunScanTable(const RunPlan& plan);
 std::vector<Measurement> RunTargetSearch(const RunPlan& plan);
+// The authoring command over a table of N rows.
+std::vector<Measurement> RunTessalineCheck(const RunPlan& plan);
+std::vector<Measurement> RunTessalineList(const RunPlan& plan);
 // The log alone: N short lines into one session; one line of N characters.
 std::vector<Measurement> RunLogLines(const RunPlan& plan);
 std::vector<Measurement> RunLogLongLine(const RunPlan& plan);

@@ -6,15 +6,14 @@
 #include "module/LinkListDocument.h"
 #include "sources/stdInstallLib/Property.h"
 
-namespace {
-
-// The deferred actions of the package that get the list, in the order written.
-const std::array<const wchar_t*, 6> PublishedProperties = {
-    L"CreateSymbolicLinks",         L"RemoveSymbolicLinks",         L"ReTargetSymbolicLinks",
-    L"CreateSymbolicLinksRollback", L"RemoveSymbolicLinksRollback", L"ReTargetSymbolicLinksRollback",
-};
-
-}  // namespace
+const std::array<const wchar_t*, 6>& PublishedProperties() {
+    static const std::array<const wchar_t*, 6> names = {
+        L"CreateSymbolicLinks",         L"RemoveSymbolicLinks",
+        L"ReTargetSymbolicLinks",       L"CreateSymbolicLinksRollback",
+        L"RemoveSymbolicLinksRollback", L"ReTargetSymbolicLinksRollback",
+    };
+    return names;
+}
 
 bool LinkListWriter::Create(const msistd::CSession& session) {
     if (!CreateLinkListDocument(document, session))
@@ -59,6 +58,6 @@ void LinkListWriter::Publish(const msistd::CSession& session) const {
         return;
     }
     session.Log(L"output XML: " + *text);
-    for (const wchar_t* name : PublishedProperties)
+    for (const wchar_t* name : PublishedProperties())
         session.Property(name).Value(*text);
 }

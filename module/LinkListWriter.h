@@ -2,9 +2,15 @@
 // text into the properties of the six deferred actions.
 #pragma once
 
+#include <array>
+
 #include "module/LinkEntry.h"
 #include "platform/xml/XmlDom.h"
 #include "sources/stdInstallLib/Session.h"
+
+// The properties Publish writes, in that order: a deferred action gets the
+// list only under one of these names.
+const std::array<const wchar_t*, 6>& PublishedProperties();
 
 class LinkListWriter {
 public:

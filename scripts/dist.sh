@@ -2,7 +2,7 @@
 # Collects the product from the build folders (scripts/build.sh makes them)
 # into dist/, or into the folder given, starting from an empty one:
 #   x86/Tessaline.dll, x64/Tessaline.dll    the DLLs, each with its .debug file
-#   bin/tessaline-sim                       the simulator (Linux)
+#   bin/tessaline, bin/tessaline-sim        the authoring command and the simulator (Linux)
 #   demo.msi                                the demo package
 #   LICENSE, THIRD-PARTY-NOTICES.txt, bin/THIRD-PARTY-NOTICES.txt
 #   SHA256SUMS                              of every other file, written last
@@ -23,8 +23,10 @@ for pair in win32:x86 win64:x64; do
   cp "$root/build/${pair%%:*}/module/Tessaline.dll" "$root/build/${pair%%:*}/module/Tessaline.dll.debug" \
      "$dist/${pair##*:}/"
 done
-install -m 0755 -s "$root/build/linux/tools/tessaline-sim/tessaline-sim" "$dist/bin/"
-bash "$root/examples/build-demo.sh" "$dist/x86/Tessaline.dll" "$dist/demo.msi"
+# tessaline add finds the DLLs from bin/: ../x86 and ../x64.
+install -m 0755 -s "$root/build/linux/tools/tessaline/tessaline" \
+  "$root/build/linux/tools/tessaline-sim/tessaline-sim" "$dist/bin/"
+TESSALINE=$dist/bin/tessaline bash "$root/examples/build-demo.sh" "$dist/x86/Tessaline.dll" "$dist/demo.msi"
 cp "$root/LICENSE" "$root/THIRD-PARTY-NOTICES.txt" "$dist/"
 cp "$root/tools/THIRD-PARTY-NOTICES.txt" "$dist/bin/"
 

@@ -43,7 +43,7 @@ if [ "${SKIP_FUZZ:-0}" != 1 ]; then
   echo "== robustness: fuzzers, ${fuzz_seconds}s each"
   cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DTESSALINE_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-  fuzzers=(link_list version_order split_collapse format_condition)
+  fuzzers=(link_list version_order split_collapse format_condition links_csv)
   cmake --build build/fuzz -j "$jobs" --target "${fuzzers[@]/#/fuzz_}"
   mkdir -p build/fuzz/artifacts
   for name in "${fuzzers[@]}"; do

@@ -2,10 +2,14 @@
 
 #include <sstream>
 
-#include "StandardFolders.h"
 #include "platform/posix/WideText.h"
+#include "tools/package/PropertyArgument.h"
+#include "tools/package/StandardFolders.h"
 
 namespace tessalinesim {
+
+using package::ParseProperty;
+
 namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -36,18 +40,6 @@ bool ParseDrive(const std::string& text, DriveMapping& drive, std::string& error
     else
         drive.volume = standin::FromUtf8(volume);
     drive.directory = text.substr(equals + 1);
-    return true;
-}
-
-bool ParseProperty(const std::string& text, std::pair<std::wstring, std::wstring>& property,
-                   std::string& error) {
-    const std::string::size_type equals = text.find('=');
-    if (equals == std::string::npos || equals == 0) {
-        error = "bad property '" + text + "': expected NAME=VALUE";
-        return false;
-    }
-    property.first = standin::FromUtf8(text.substr(0, equals));
-    property.second = standin::FromUtf8(text.substr(equals + 1));
     return true;
 }
 
@@ -139,7 +131,7 @@ std::string UsageText() {
             "resolved when the walk reaches CostFinalize (before the walk when the sequence\n"
             "has none): a directory whose property is set stays there, a root lies at\n"
             "ROOTDRIVE, any other below its parent. Folder defaults:\n";
-    for (const StandardFolder& folder : StandardFolders())
+    for (const package::StandardFolder& folder : package::StandardFolders())
         text << "  " << standin::ToUtf8(folder.property) << " = "
              << standin::ToUtf8(folder.path) << "\n";
     text << "\n"

@@ -5,9 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "tools/package/PackageSession.h"
+
 namespace tessalinesim {
 
-enum class Mode { Install, Uninstall, Repair };
+using package::Mode;
 
 // A drive ("C", upper case) or a share ("\\\\server\\share") mapped to a directory.
 struct DriveMapping {

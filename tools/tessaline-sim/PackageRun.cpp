@@ -1,21 +1,28 @@
 #include "PackageRun.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <map>
 
-#include "CustomActionKind.h"
-#include "DirectoryResolver.h"
-#include "PackageQuery.h"
-#include "SessionProperties.h"
-#include "StandardFolders.h"
 #include "module/Actions.h"
 #include "platform/posix/DebugOutput.h"
 #include "platform/posix/InstallerStandIn.h"
 #include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/MsiHandle.h"
+#include "tools/package/CustomActionKind.h"
+#include "tools/package/PackageSession.h"
+#include "tools/package/PackageTables.h"
+#include "tools/package/SessionProperties.h"
 
 namespace tessalinesim {
+
+using package::ClassifyCustomAction;
+using package::CustomAction;
+using package::CustomActionKind;
+using package::FormatText;
+using package::GetProperty;
+using package::SequenceRow;
+using package::SetProperty;
+
 namespace {
 
 using ActionFunction = UINT(WINAPI*)(MSIHANDLE);
@@ -32,55 +39,6 @@ ActionFunction LibraryExport(const std::wstring& entryPoint) {
     return nullptr;
 }
 
-struct CustomAction {
-    std::wstring type;
-    std::wstring source;
-    std::wstring target;
-};
-
-struct SequenceRow {
-    std::wstring action;
-    std::wstring condition;
-    long sequence;
-};
-
-// The row's field `index` (0-based), empty when the row is shorter.
-std::wstring Field(const Row& row, size_t index) {
-    return index < row.size() ? row[index] : std::wstring();
-}
-
-std::map<std::wstring, CustomAction> ReadCustomActions(MSIHANDLE database) {
-    std::vector<Row> rows;
-    ReadRows(database, L"SELECT `Action`, `Type`, `Source`, `Target` FROM `CustomAction`", rows);
-    std::map<std::wstring, CustomAction> actions;
-    for (const Row& row : rows)
-        actions[Field(row, 0)] = {Field(row, 1), Field(row, 2), Field(row, 3)};
-    return actions;
-}
-
-// The rows with a positive sequence number, in sequence order; negative
-// numbers mark the dialogs shown at the end of an installation.
-bool ReadSequence(MSIHANDLE database, std::vector<SequenceRow>& sequence) {
-    std::vector<Row> rows;
-    if (!ReadRows(database,
-                  L"SELECT `Action`, `Condition`, `Sequence` FROM `InstallExecuteSequence`",
-                  rows))
-        return false;
-    for (const Row& row : rows) {
-        const std::wstring number = Field(row, 2);
-        wchar_t* end = nullptr;
-        const long value = std::wcstol(number.c_str(), &end, 10);
-        if (number.empty() || *end != L'\0' || value <= 0)
-            continue;
-        sequence.push_back({Field(row, 0), Field(row, 1), value});
-    }
-    std::stable_sort(sequence.begin(), sequence.end(),
-                     [](const SequenceRow& a, const SequenceRow& b) {
-                         return a.sequence < b.sequence;
-                     });
-    return true;
-}
-
 }  // namespace
 
 PackageRun::PackageRun(MSIHANDLE database, MSIHANDLE session, std::ostream& out,
@@ -89,41 +47,11 @@ PackageRun::PackageRun(MSIHANDLE database, MSIHANDLE session, std::ostream& out,
 
 void PackageRun::SetProperties(
     Mode mode, const std::vector<std::pair<std::wstring, std::wstring>>& properties) {
-    std::vector<Row> rows;
-    ReadRows(database_, L"SELECT `Property`, `Value` FROM `Property`", rows);
-    for (const Row& row : rows)
-        SetProperty(session_, Field(row, 0), Field(row, 1));
-
-    if (mode != Mode::Install)
-        SetProperty(session_, L"Installed", L"1");
-    if (mode == Mode::Uninstall)
-        SetProperty(session_, L"REMOVE", L"ALL");
-    if (mode == Mode::Repair)
-        SetProperty(session_, L"REINSTALL", L"ALL");
-
-    for (const auto& property : properties)
-        SetProperty(session_, property.first, property.second);
-
-    // The installer knows these from the start; the Directory table waits
-    // for CostFinalize.
-    for (const StandardFolder& folder : StandardFolders())
-        if (GetProperty(session_, folder.property).empty())
-            SetProperty(session_, folder.property, folder.path);
+    package::SetPackageProperties(database_, session_, mode, properties);
 }
 
 void PackageRun::ResolveDirectoryProperties() {
-    std::vector<Row> rows;
-    ReadRows(database_,
-             L"SELECT `Directory`, `Directory_Parent`, `DefaultDir` FROM `Directory`", rows);
-    std::vector<DirectoryRow> directories;
-    for (const Row& row : rows)
-        directories.push_back({Field(row, 0), Field(row, 1), Field(row, 2)});
-
-    std::vector<std::wstring> problems;
-    const auto property = [this](const std::wstring& name) { return GetProperty(session_, name); };
-    for (const ResolvedDirectory& resolved : ResolveDirectories(directories, property, problems))
-        SetProperty(session_, resolved.directory, resolved.path);
-    for (const std::wstring& problem : problems)
+    for (const std::wstring& problem : package::ResolveDirectoryProperties(database_, session_))
         Note(problem);
 }
 
@@ -170,7 +98,7 @@ void PackageRun::RunScriptAction(const ScriptAction& action) {
 
 void PackageRun::Run(bool rollback) {
     std::vector<SequenceRow> sequence;
-    if (!ReadSequence(database_, sequence))
+    if (!package::ReadSequence(database_, sequence))
         Note(L"the package has no InstallExecuteSequence table: nothing to run");
     const bool costFinalizeSequenced =
         std::any_of(sequence.begin(), sequence.end(),
@@ -178,7 +106,7 @@ void PackageRun::Run(bool rollback) {
     if (!costFinalizeSequenced)
         ResolveDirectoryProperties();
 
-    const std::map<std::wstring, CustomAction> customActions = ReadCustomActions(database_);
+    const std::map<std::wstring, CustomAction> customActions = package::ReadCustomActions(database_);
     std::vector<ScriptAction> script, rollbackScript, commitScript;
     for (const SequenceRow& row : sequence) {
         if (row.action == L"CostFinalize") {

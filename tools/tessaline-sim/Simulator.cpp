@@ -6,13 +6,14 @@
 
 #include "CommandLine.h"
 #include "PackageRun.h"
-#include "StandardFolders.h"
 #include "TessalineVersion.h"
 #include "platform/posix/DebugOutput.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
 #include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/MsiHandle.h"
+#include "tools/package/PackageOpen.h"
+#include "tools/package/StandardFolders.h"
 
 namespace tessalinesim {
 namespace {
@@ -25,11 +26,6 @@ int Refuse(std::ostream& err, const std::string& line) {
 bool IsDirectory(const std::string& path) {
     struct stat status;
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 // The directory's absolute, link-free path; empty when it is not a directory.
@@ -66,10 +62,8 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out,
         drives.push_back({drive.volume, directory});
     }
 
-    if (!IsRegularFile(options.package))
-        return Refuse(err, "cannot read package '" + options.package + "': no such file");
     std::string why;
-    const msistd::CMSIHANDLE database(standin::OpenDatabase(options.package, &why), true);
+    const msistd::CMSIHANDLE database(package::OpenPackage(options.package, why), true);
     if (database.MsiHandle() == 0)
         return Refuse(err, "cannot read package '" + options.package + "'" +
                                (why.empty() ? std::string() : ": " + why));
@@ -82,10 +76,7 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out,
             standin::MapShare(drive.volume, drive.directory);
     }
     standin::EchoDebugOutput(options.debugOutput);
-    for (const StandardFolder& variable : StandardEnvironment()) {
-        const std::string name = standin::ToUtf8(variable.property);
-        setenv(name.c_str(), standin::ToUtf8(variable.path).c_str(), 0);  // unless set
-    }
+    package::SetStandardEnvironment();
 
     const msistd::CMSIHANDLE session(standin::CreateSession(database.MsiHandle()), true);
     if (session.MsiHandle() == 0) {

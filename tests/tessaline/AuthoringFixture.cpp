@@ -1,0 +1,170 @@
+#include "AuthoringFixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/posix/InstallerStandIn.h"
+#include "platform/posix/WideText.h"
+#include "sources/stdInstallLib/MsiHandle.h"
+#include "tools/package/PackageQuery.h"
+#include "tools/tessaline/CheckCommand.h"
+#include "tools/tessaline/PackageEditor.h"
+#include "tools/tessaline/StagedFile.h"
+#include "tools/tessaline/Tessaline.h"
+
+namespace authoringtest {
+namespace fs = std::filesystem;
+
+const char* const kDemoLinks =
+    "Id,Symlink,Target,Condition,ReTarget,Exclude\r\n"
+    "CurrentLink,[INSTALLDIR]current,[APPSDIR]App 1.2,,1,beta\r\n"
+    "ReadmeLink,[INSTALLDIR]docs\\readme.txt,[INSTALLDIR]readme.txt,,,\r\n"
+    "LegacyLink,[INSTALLDIR]legacy,[APPSDIR]App 1.2,\"DEMO_LEGACY_LINK = \"\"1\"\"\",,\r\n";
+
+namespace {
+
+// The headers of a 32-bit PE file, enough for the machine to be read.
+std::string SmallPeFile() {
+    std::string bytes(0x80, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    bytes[0x3C] = 0x40;
+    bytes.replace(0x40, 4, std::string("PE\0\0", 4));
+    bytes[0x44] = 0x4C;
+    bytes[0x45] = 0x01;
+    return bytes;
+}
+
+}  // namespace
+
+AuthoringFixture::AuthoringFixture()
+    : package(temp.Path() + "/product.msi"),
+      links(temp.Path() + "/links.csv"),
+      dll(temp.Path() + "/Tessaline.dll") {
+    std::ofstream(dll, std::ios::binary) << SmallPeFile();
+}
+
+void AuthoringFixture::TearDown() {
+    EXPECT_EQ(standin::OpenHandleCount(), 0u) << "handles left open";
+}
+
+void AuthoringFixture::WriteSkeleton(const std::vector<std::string>& extra) {
+    std::vector<std::string> sql = {
+        "CREATE TABLE `Property` (`Property` CHAR(72) NOT NULL, `Value` LONGCHAR NOT NULL "
+        "PRIMARY KEY `Property`)",
+        "CREATE TABLE `Directory` (`Directory` CHAR(72) NOT NULL, `Directory_Parent` CHAR(72), "
+        "`DefaultDir` CHAR(255) NOT NULL PRIMARY KEY `Directory`)",
+        "CREATE TABLE `InstallExecuteSequence` (`Action` CHAR(72) NOT NULL, `Condition` "
+        "CHAR(255), `Sequence` SHORT PRIMARY KEY `Action`)",
+        "CREATE TABLE `CustomAction` (`Action` CHAR(72) NOT NULL, `Type` SHORT NOT NULL, "
+        "`Source` CHAR(72), `Target` CHAR(255), `ExtendedType` LONG PRIMARY KEY `Action`)",
+        "CREATE TABLE `Binary` (`Name` CHAR(72) NOT NULL, `Data` OBJECT NOT NULL PRIMARY KEY "
+        "`Name`)",
+        "INSERT INTO `Property` (`Property`, `Value`) VALUES ('ProductName', 'Demo')",
+        "INSERT INTO `Property` (`Property`, `Value`) VALUES ('ALLUSERS', '1')",
+        "INSERT INTO `Directory` (`Directory`, `DefaultDir`) VALUES ('TARGETDIR', 'SourceDir')",
+        "INSERT INTO `Directory` (`Directory`, `Directory_Parent`, `DefaultDir`) VALUES "
+        "('ProgramFilesFolder', 'TARGETDIR', '.')",
+        "INSERT INTO `Directory` (`Directory`, `Directory_Parent`, `DefaultDir`) VALUES "
+        "('INSTALLDIR', 'ProgramFilesFolder', 'DEMO~1|Demo')",
+        "INSERT INTO `Directory` (`Directory`, `Directory_Parent`, `DefaultDir`) VALUES "
+        "('APPSDIR', 'INSTALLDIR', 'Apps')",
+    };
+    const std::pair<const char*, int> standard[] = {
+        {"CostInitialize", 800},     {"FileCost", 900},      {"CostFinalize", 1000},
+        {"InstallValidate", 1400},   {"InstallInitialize", 1500}, {"RemoveFiles", 3500},
+        {"InstallFiles", 4000},      {"RegisterProduct", 6100}, {"InstallFinalize", 6600}};
+    for (const auto& row : standard)
+        sql.push_back(std::string("INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) "
+                                  "VALUES ('") +
+                      row.first + "', " + std::to_string(row.second) + ")");
+    sql.insert(sql.end(), extra.begin(), extra.end());
+    std::string error;
+    ASSERT_TRUE(standin::WritePackage(package, sql, &error)) << error;
+}
+
+void AuthoringFixture::WriteLinks(const std::string& text) {
+    std::ofstream(links, std::ios::binary) << text;
+}
+
+int AuthoringFixture::Run(const std::vector<std::string>& arguments) {
+    std::ostringstream output, errors;
+    const int status = tessaline::RunTessaline(arguments, temp.Path() + "/bin", output, errors);
+    out = output.str();
+    err = errors.str();
+    return status;
+}
+
+int AuthoringFixture::Add(const std::vector<std::string>& extra) {
+    std::vector<std::string> arguments = {"add", package, "--links", links, "--dll", dll};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return Run(arguments);
+}
+
+void AuthoringFixture::WriteAddedPackage() {
+    WriteSkeleton();
+    WriteLinks(kDemoLinks);
+    ASSERT_EQ(Add(), 0) << err;
+}
+
+void AuthoringFixture::Change(const std::vector<std::wstring>& sql) {
+    std::string error;
+    tessaline::StagedFile staged;
+    ASSERT_TRUE(staged.Create(package, error)) << error;
+    {
+        auto editor = tessaline::PackageEditor::Open(package, staged.Path(), error);
+        ASSERT_TRUE(editor) << error;
+        for (const std::wstring& statement : sql)
+            ASSERT_TRUE(editor->Run(statement, {}, error)) << error;
+        ASSERT_TRUE(editor->Commit(error)) << error;
+    }
+    ASSERT_TRUE(staged.PutInPlace(error)) << error;
+}
+
+std::vector<std::wstring> AuthoringFixture::Rows(const std::wstring& query) const {
+    std::string error;
+    const msistd::CMSIHANDLE database(standin::OpenDatabase(package, &error), true);
+    std::vector<package::Row> rows;
+    package::ReadRows(database.MsiHandle(), query, rows);
+    std::vector<std::wstring> joined;
+    for (const package::Row& row : rows) {
+        std::wstring line;
+        for (size_t i = 0; i < row.size(); ++i)
+            line += (i ? L"|" : L"") + row[i];
+        joined.push_back(line);
+    }
+    return joined;
+}
+
+tessaline::Findings AuthoringFixture::Check() const {
+    std::string error;
+    const msistd::CMSIHANDLE database(standin::OpenDatabase(package, &error), true);
+    EXPECT_NE(database.MsiHandle(), 0u) << error;
+    return tessaline::CheckPackage(database.MsiHandle());
+}
+
+std::string AuthoringFixture::Bytes(const std::string& path) const {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> AuthoringFixture::FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(temp.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> Summary(const tessaline::Findings& findings) {
+    std::vector<std::string> lines;
+    for (const tessaline::Finding& finding : findings.All())
+        lines.push_back(finding.code +
+                        (finding.severity == tessaline::Severity::Error ? " error " : " warning ") +
+                        standin::ToUtf8(finding.row));
+    return lines;
+}
+
+}  // namespace authoringtest

@@ -1,0 +1,61 @@
+// A package like the ones wixl builds, written in the test's own folder; a
+// LINKS.csv and a stand-in DLL beside it; and the authoring command run in
+// process on them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDirectory.h"
+#include "tools/tessaline/Finding.h"
+
+namespace authoringtest {
+
+// The demo's links: a directory link that may be re-pointed, a file link, and
+// a row whose condition is false by default.
+extern const char* const kDemoLinks;
+
+class AuthoringFixture : public ::testing::Test {
+protected:
+    AuthoringFixture();
+    void TearDown() override;
+
+    // The product skeleton: Property, Directory (INSTALLDIR is
+    // C:\Program Files (x86)\Demo\, APPSDIR its Apps\), the standard
+    // InstallExecuteSequence of a package with files, empty CustomAction and
+    // Binary tables; then `extra` statements.
+    void WriteSkeleton(const std::vector<std::string>& extra = {});
+    void WriteLinks(const std::string& text);
+
+    // Runs the command with `arguments`; keeps stdout and stderr.
+    int Run(const std::vector<std::string>& arguments);
+    // "add PACKAGE --links LINKS --dll DLL" and `extra`.
+    int Add(const std::vector<std::string>& extra = {});
+    // The skeleton with the demo links added: the package every check test
+    // starts from.
+    void WriteAddedPackage();
+
+    // Runs `sql` on the package file and writes it back.
+    void Change(const std::vector<std::wstring>& sql);
+    // The rows `query` answers, fields joined by "|".
+    std::vector<std::wstring> Rows(const std::wstring& query) const;
+    tessaline::Findings Check() const;
+
+    std::string Bytes(const std::string& path) const;
+    // The names in the test's folder, sorted.
+    std::vector<std::string> FolderEntries() const;
+
+    testsupport::TempDirectory temp;
+    std::string package;  // the .msi
+    std::string links;    // LINKS.csv
+    std::string dll;      // a stand-in for the 32-bit DLL
+    std::string out;
+    std::string err;
+};
+
+// "code severity row" of each finding, for comparisons.
+std::vector<std::string> Summary(const tessaline::Findings& findings);
+
+}  // namespace authoringtest

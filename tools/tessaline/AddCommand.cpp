@@ -1,0 +1,286 @@
+#include "AddCommand.h"
+
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "DllChoice.h"
+#include "LinksFile.h"
+#include "PackageEditor.h"
+#include "Recipe.h"
+#include "SequencePlacement.h"
+#include "StagedFile.h"
+#include "platform/posix/LibmsiText.h"
+#include "platform/posix/WideText.h"
+
+namespace tessaline {
+namespace {
+
+using standin::FromUtf8;
+using standin::ToUtf8;
+
+constexpr int kWritten = 0;
+constexpr int kRefused = 1;
+
+bool IsRegularFile(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Refuses a value the package cannot store, naming its line and column.
+bool CheckStorable(const std::vector<LinkDeclaration>& links, std::string& error) {
+    for (const LinkDeclaration& link : links) {
+        const std::pair<const char*, const std::wstring*> values[] = {
+            {"Id", &link.id},           {"Symlink", &link.symlink},
+            {"Target", &link.target},   {"Condition", &link.condition},
+            {"ReTarget", &link.reTarget}, {"Exclude", &link.exclude}};
+        for (const auto& value : values) {
+            if (!standin::UnstorableText(ToUtf8(*value.second)).empty()) {
+                error = "line " + std::to_string(link.line) + ": the " + value.first + " of '" +
+                        ToUtf8(link.id) +
+                        "' holds a character the package's code page (Windows-1252) cannot "
+                        "store";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The DLL to add: --dll, or the one for the package's platform. Warns on
+// `err` when its machine does not match the package.
+bool ChooseDll(PackageEditor& editor, const Options& options, const std::string& commandDirectory,
+               std::string& dll, std::ostream& err, std::string& error) {
+    const std::wstring summaryTemplate = editor.Template();
+    const PackagePlatform platform = PlatformOfTemplate(summaryTemplate);
+    if (!options.dll.empty()) {
+        if (!IsRegularFile(options.dll)) {
+            error = "the DLL '" + options.dll + "' does not exist";
+            return false;
+        }
+        dll = options.dll;
+    } else if (platform == PackagePlatform::Unknown) {
+        error = summaryTemplate.empty()
+                    ? "the package's summary information names no platform (Template): give "
+                      "--dll"
+                    : "the package's platform (Template '" + ToUtf8(summaryTemplate) +
+                          "') has no Tessaline.dll: give --dll";
+        return false;
+    } else {
+        const std::vector<std::string> candidates = DllCandidates(platform, commandDirectory);
+        for (const std::string& candidate : candidates) {
+            char resolved[PATH_MAX];
+            if (IsRegularFile(candidate) && realpath(candidate.c_str(), resolved)) {
+                dll = resolved;
+                break;
+            }
+        }
+        if (dll.empty()) {
+            error = "no Tessaline.dll for " + PlatformName(platform) + " packages at '" +
+                    candidates[0] + "' or '" + candidates[1] +
+                    "': run scripts/setup.sh or give --dll";
+            return false;
+        }
+    }
+
+    const DllMachine machine = ReadDllMachine(dll);
+    const std::string warning = "tessaline add: warning: '" + dll + "' ";
+    if (machine == DllMachine::NotADll)
+        err << warning << "is not a Windows DLL; it is added as it is\n";
+    else if (platform == PackagePlatform::X86 && machine != DllMachine::X86)
+        err << warning
+            << "is not a 32-bit DLL, and the package is a 32-bit one: 32-bit Windows cannot "
+               "load it\n";
+    else if (platform == PackagePlatform::X64 && machine == DllMachine::X86)
+        err << warning
+            << "is a 32-bit DLL in a 64-bit package: it sees the file-system redirection of "
+               "32-bit processes (System32 reads as SysWOW64)\n";
+    return true;
+}
+
+// The package's sequence rows, less the recipe's own (a second add replaces
+// them), and where the recipe's rows go.
+bool PlaceActions(PackageEditor& editor, std::vector<SequenceEntry>& placed, std::string& error) {
+    if (!editor.HasTable(L"InstallExecuteSequence")) {
+        error = "the package has no InstallExecuteSequence table";
+        return false;
+    }
+    std::vector<std::vector<std::wstring>> rows;
+    if (!editor.Select(L"SELECT `Action`, `Condition`, `Sequence` FROM `InstallExecuteSequence`", {},
+                       rows, error))
+        return false;
+    std::vector<SequenceEntry> existing;
+    for (const auto& row : rows) {
+        if (FindRecipeAction(row[0]) || row[2].empty())
+            continue;
+        existing.push_back({row[0], row[1], std::stol(row[2])});
+    }
+    return PlaceRecipe(existing, placed, error);
+}
+
+class LibraryWriter {
+public:
+    LibraryWriter(PackageEditor& editor, std::string& error) : editor_(editor), error_(error) {}
+
+    bool Write(const std::vector<LinkDeclaration>& links, const std::string& dll,
+               const std::vector<SequenceEntry>& placed) {
+        return WriteBinary(dll) && WriteCustomActions() && WriteSequence(placed) &&
+               WriteTable(links) && WriteValidation();
+    }
+
+private:
+    bool Run(const std::wstring& sql, const std::vector<SqlValue>& values = {}) {
+        return editor_.Run(sql, values, error_);
+    }
+
+    bool Delete(const std::wstring& table, const std::wstring& column, const std::wstring& value) {
+        return editor_.DeleteRows(table, column, SqlValue::Text(value), error_);
+    }
+
+    bool CreateIfMissing(const std::wstring& table, const std::wstring& columns) {
+        return editor_.HasTable(table) ||
+               Run(L"CREATE TABLE `" + table + L"` (" + columns + L")");
+    }
+
+    bool WriteBinary(const std::string& dll) {
+        return CreateIfMissing(L"Binary",
+                               L"`Name` CHAR(72) NOT NULL, `Data` OBJECT NOT NULL "
+                               L"PRIMARY KEY `Name`") &&
+               Delete(L"Binary", L"Name", kBinaryName) &&
+               Run(L"INSERT INTO `Binary` (`Name`, `Data`) VALUES (?, ?)",
+                   {SqlValue::Text(kBinaryName), SqlValue::StreamFromFile(dll)});
+    }
+
+    bool WriteCustomActions() {
+        if (!CreateIfMissing(L"CustomAction",
+                             L"`Action` CHAR(72) NOT NULL, `Type` SHORT NOT NULL, "
+                             L"`Source` CHAR(72), `Target` CHAR(255), `ExtendedType` LONG "
+                             L"PRIMARY KEY `Action`"))
+            return false;
+        for (const RecipeAction& action : RecipeActions()) {
+            if (!Delete(L"CustomAction", L"Action", action.name) ||
+                !Run(L"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) "
+                     L"VALUES (?, ?, ?, ?)",
+                     {SqlValue::Text(action.name), SqlValue::Integer(action.type),
+                      SqlValue::Text(kBinaryName), SqlValue::Text(action.entryPoint)}))
+                return false;
+        }
+        return true;
+    }
+
+    bool WriteSequence(const std::vector<SequenceEntry>& placed) {
+        for (const SequenceEntry& row : placed) {
+            if (!Delete(L"InstallExecuteSequence", L"Action", row.action) ||
+                !Run(L"INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, "
+                     L"`Sequence`) VALUES (?, ?, ?)",
+                     {SqlValue::Text(row.action), SqlValue::TextOrNull(row.condition),
+                      SqlValue::Integer(static_cast<int>(row.sequence))}))
+                return false;
+        }
+        return true;
+    }
+
+    bool WriteTable(const std::vector<LinkDeclaration>& links) {
+        std::wstring columns, names, markers;
+        for (const TableColumn& column : TableColumns()) {
+            columns += (columns.empty() ? L"`" : L", `") + std::wstring(column.name) + L"` " +
+                       column.sqlType;
+            names += (names.empty() ? L"`" : L", `") + std::wstring(column.name) + L"`";
+            markers += markers.empty() ? L"?" : L", ?";
+        }
+        columns += L" PRIMARY KEY `" + std::wstring(TableColumns()[0].name) + L"`";
+        if ((editor_.HasTable(kTableName) &&
+             !Run(L"DROP TABLE `" + std::wstring(kTableName) + L"`")) ||
+            !Run(L"CREATE TABLE `" + std::wstring(kTableName) + L"` (" + columns + L")"))
+            return false;
+        const std::wstring insert =
+            L"INSERT INTO `" + std::wstring(kTableName) + L"` (" + names + L") VALUES (" +
+            markers + L")";
+        for (const LinkDeclaration& link : links) {
+            const SqlValue reTarget = link.reTarget.empty()
+                                          ? SqlValue::Null()
+                                          : SqlValue::Integer(std::stoi(ToUtf8(link.reTarget)));
+            if (!Run(insert, {SqlValue::Text(link.id), SqlValue::Text(link.symlink),
+                              SqlValue::Text(link.target), SqlValue::TextOrNull(link.condition),
+                              reTarget, SqlValue::TextOrNull(link.exclude)}))
+                return false;
+        }
+        return true;
+    }
+
+    bool WriteValidation() {
+        if (!CreateIfMissing(L"_Validation",
+                             L"`Table` CHAR(32) NOT NULL, `Column` CHAR(32) NOT NULL, "
+                             L"`Nullable` CHAR(4) NOT NULL, `MinValue` LONG, `MaxValue` LONG, "
+                             L"`KeyTable` CHAR(255), `KeyColumn` SHORT, `Category` CHAR(32), "
+                             L"`Set` CHAR(255), `Description` CHAR(255) "
+                             L"PRIMARY KEY `Table`, `Column`") ||
+            !Delete(L"_Validation", L"Table", kTableName))
+            return false;
+        for (const TableColumn& column : TableColumns()) {
+            if (!Run(L"INSERT INTO `_Validation` (`Table`, `Column`, `Nullable`, `Category`, "
+                     L"`Description`) VALUES (?, ?, ?, ?, ?)",
+                     {SqlValue::Text(kTableName), SqlValue::Text(column.name),
+                      SqlValue::Text(column.nullable ? L"Y" : L"N"),
+                      SqlValue::Text(column.category), SqlValue::Text(column.description)}))
+                return false;
+        }
+        return true;
+    }
+
+    PackageEditor& editor_;
+    std::string& error_;
+};
+
+int Refuse(std::ostream& err, const std::string& line) {
+    err << "tessaline add: " << line << '\n';
+    return kRefused;
+}
+
+void Report(std::ostream& out, const std::string& output, const std::string& dll, size_t links,
+            const std::vector<SequenceEntry>& placed) {
+    out << "Added Tessaline to " << output << ":\n"
+        << "  Binary " << ToUtf8(kBinaryName) << ": " << dll << "\n"
+        << "  CustomAction:";
+    for (const RecipeAction& action : RecipeActions())
+        out << ' ' << ToUtf8(action.name);
+    out << "\n  InstallExecuteSequence:";
+    for (const SequenceEntry& row : placed)
+        out << ' ' << ToUtf8(row.action) << '=' << row.sequence;
+    out << "\n  Tessaline: " << links << (links == 1 ? " link" : " links")
+        << ", with the table's _Validation rows\n"
+        << "Next: tessaline check " << output << "\n";
+}
+
+}  // namespace
+
+int RunAdd(const Options& options, const std::string& commandDirectory, std::ostream& out,
+           std::ostream& err) {
+    std::vector<LinkDeclaration> links;
+    std::string error;
+    if (!ReadLinksFile(options.links, links, error) || !CheckStorable(links, error))
+        return Refuse(err, options.links + ": " + error);
+
+    const std::string output = options.output.empty() ? options.package : options.output;
+    StagedFile staged;
+    if (!staged.Create(output, error))
+        return Refuse(err, "cannot write a file beside '" + output + "': " + error);
+    std::unique_ptr<PackageEditor> editor = PackageEditor::Open(options.package, staged.Path(), error);
+    if (!editor)
+        return Refuse(err, "cannot read package '" + options.package + "': " + error);
+
+    std::string dll;
+    std::vector<SequenceEntry> placed;
+    if (!ChooseDll(*editor, options, commandDirectory, dll, err, error) ||
+        !PlaceActions(*editor, placed, error))
+        return Refuse(err, options.package + ": " + error);
+    if (!LibraryWriter(*editor, error).Write(links, dll, placed) || !editor->Commit(error))
+        return Refuse(err, "cannot write '" + output + "': " + error);
+    editor.reset();  // libmsi lets go of the staged file
+    if (!staged.PutInPlace(error))
+        return Refuse(err, "cannot replace '" + output + "': " + error);
+    Report(out, output, dll, links.size(), placed);
+    return kWritten;
+}
+
+}  // namespace tessaline

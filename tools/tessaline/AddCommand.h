@@ -1,0 +1,16 @@
+// tessaline add: the library's pieces written into a package.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "CommandLine.h"
+
+namespace tessaline {
+
+// `commandDirectory`: where the command lives, to find the default DLL.
+// Answers the exit status: 0 written, 1 refused (the package untouched).
+int RunAdd(const Options& options, const std::string& commandDirectory, std::ostream& out,
+           std::ostream& err);
+
+}  // namespace tessaline

@@ -1,0 +1,53 @@
+// What `add` writes into a package and `check` holds it against: the Binary
+// row, the six custom actions with their placement and conditions, and the
+// Tessaline table's schema.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tessaline {
+
+// The Binary row that holds the DLL.
+extern const wchar_t* const kBinaryName;
+
+enum class Side { After, Before };
+
+struct RecipeAction {
+    const wchar_t* name;        // also the property that carries its data
+    int type;                   // CustomAction.Type
+    const wchar_t* entryPoint;  // the DLL export it calls
+    Side side;                  // placed right after or right before...
+    const wchar_t* anchor;      // ...this action of the sequence
+    const wchar_t* condition;   // its sequence condition; empty: none
+    const wchar_t* undoes;      // a rollback action: the action it undoes; else null
+    const wchar_t* why;         // why it sits there, for messages
+};
+
+// In the order `add` places them: every anchor comes before its dependants.
+const std::vector<RecipeAction>& RecipeActions();
+const RecipeAction* FindRecipeAction(const std::wstring& name);
+
+// The standard actions the recipe is placed against.
+extern const wchar_t* const kCostFinalize;
+extern const wchar_t* const kInstallFiles;
+extern const wchar_t* const kRemoveFiles;
+
+struct TableColumn {
+    const wchar_t* name;
+    const wchar_t* sqlType;  // as CREATE TABLE writes it
+    bool key;
+    bool nullable;
+    bool integer;
+    const wchar_t* category;  // of its _Validation row
+    const wchar_t* description;
+};
+
+extern const wchar_t* const kTableName;
+// Key first, then the five columns ScanTable reads, in the order it reads them.
+const std::vector<TableColumn>& TableColumns();
+
+// The widest Id the key column holds.
+constexpr size_t kIdWidth = 72;
+
+}  // namespace tessaline
