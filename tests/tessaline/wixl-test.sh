@@ -123,5 +123,8 @@ status=$?
   fail "an unknown command: $(head -n 1 "$work/usage.err")"
 grep -q '^Usage: tessaline add' "$work/usage.err" || fail "bad usage prints no usage"
 
+[ "$("$tessaline" --version)" = "tessaline $("$sim" --version | cut -d' ' -f2)" ] ||
+  fail "tessaline --version does not name the version tessaline-sim names"
+
 if [ "$failures" -eq 0 ]; then echo "PASS: tessaline on wixl packages"; exit 0; fi
 exit 1

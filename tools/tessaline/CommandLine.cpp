@@ -65,6 +65,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
         options.help = true;
         return true;
     }
+    if (first == "--version") {
+        options.version = true;
+        return true;
+    }
     if (!ReadCommand(first, options.command)) {
         error = "unknown command '" + first + "': add, check or list";
         return false;
@@ -139,6 +143,7 @@ std::string UsageText() {
            "       tessaline check PACKAGE.msi [--json]\n"
            "       tessaline list PACKAGE.msi [--property NAME=VALUE]... [--uninstall | --repair]\n"
            "                      [--json]\n"
+           "       tessaline --version\n"
            "\n"
            "add    Adds Tessaline to a package that any tool built: the DLL as the Binary\n"
            "       row TessalineDll, the six custom actions, the Tessaline table with its\n"

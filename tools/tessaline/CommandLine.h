@@ -13,6 +13,7 @@ enum class Command { Add, Check, List };
 struct Options {
     Command command = Command::Check;
     bool help = false;
+    bool version = false;
     std::string package;
     // add
     std::string links;

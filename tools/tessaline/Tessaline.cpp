@@ -1,5 +1,7 @@
 #include "Tessaline.h"
 
+#include "TessalineVersion.h"
+
 #include "AddCommand.h"
 #include "CheckCommand.h"
 #include "CommandLine.h"
@@ -17,6 +19,10 @@ int RunTessaline(const std::vector<std::string>& arguments, const std::string& c
     }
     if (options.help) {
         out << UsageText();
+        return 0;
+    }
+    if (options.version) {
+        out << "tessaline " TESSALINE_VERSION "\n";
         return 0;
     }
     switch (options.command) {
