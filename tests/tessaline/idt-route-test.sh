@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The guide's hand-made route, followed to the letter: wixl builds the
+# product, msibuild imports the library's pieces from the IDT files of
+# examples/ (the sequence rows appended to the package's own), and the
+# package that results passes tessaline check without a finding.
+# Usage: idt-route-test.sh TESSALINE   Exit: 0 pass, 1 fail, 77 skip (no
+# wixl, msibuild or msiinfo; with CI=true a skip is a failure).
+set -euo pipefail
+
+tessaline=$(realpath "$1")
+root=$(cd "$(dirname "$0")/../.." && pwd)
+for tool in wixl msibuild msiinfo; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    [ "${CI:-}" = "true" ] && { echo "FAIL: $tool not found"; exit 1; }
+    echo "SKIP: $tool not found"; exit 77
+  fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tessaline-idt-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+cp "$root"/examples/{demo.wxs,readme.txt,app.txt,Binary.idt,CustomAction.idt,Tessaline.idt,_Validation.idt} .
+mkdir Binary
+printf 'MZ' >Binary/TessalineDll.ibd  # msibuild reads the stream from Binary/
+wixl -a x86 -o demo.msi demo.wxs
+{ msiinfo export demo.msi InstallExecuteSequence
+  cat "$root/examples/InstallExecuteSequence.rows"; } >InstallExecuteSequence.idt
+msibuild demo.msi -i Binary.idt -i CustomAction.idt -i Tessaline.idt -i _Validation.idt \
+  -i InstallExecuteSequence.idt
+if ! "$tessaline" check demo.msi >check.out 2>&1; then
+  cat check.out
+  echo "FAIL: the hand-made route gives a package tessaline check refuses"
+  exit 1
+fi
+grep -q ': 0 errors, 0 warnings' check.out || { cat check.out; echo "FAIL: findings"; exit 1; }
+echo "PASS: the guide's IDT route checks clean"
