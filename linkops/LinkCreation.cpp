@@ -37,8 +37,8 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
     RedirectionCheck check(session);
     if (!check.Allows(linkPath))
         return false;
-    // What the check found missing it did not check: nothing found there
-    // since is taken for an earlier link.
+    // Below a level that the check found missing nothing was checked:
+    // whatever stands there now came since and is no earlier link to replace.
     if (check.MissingLevelEnd() != std::wstring::npos)
         link = PathState();
     // An earlier link, whether its target is still there or not, is kept
@@ -57,7 +57,7 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
     const std::wstring parent = ParentPath(StripTrailingSeparator(linkPath));
     CreateDirectoryChain(parent);
     // The levels made just now were not there to be checked: they are
-    // before a link goes below them.
+    // checked now, before a link goes below them.
     if (check.MissingLevelEnd() <= parent.size() && !check.Allows(parent)) {
         earlier.PutBack(session);
         return false;

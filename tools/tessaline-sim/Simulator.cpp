@@ -77,6 +77,7 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out,
             standin::MapShare(drive.volume, drive.directory);
     }
     standin::EchoDebugOutput(options.debugOutput);
+    standin::SetActionElevated(!options.asUser);
     for (const StandardFolder& variable : StandardEnvironment()) {
         const std::string name = standin::ToUtf8(variable.property);
         setenv(name.c_str(), standin::ToUtf8(variable.path).c_str(), 0);  // unless set
