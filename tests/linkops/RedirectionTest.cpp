@@ -232,6 +232,23 @@ TEST_F(Redirection, EveryWayOfWritingThePathIsCheckedLevelByLevel) {
     }
 }
 
+// One read a level, however deep the path: a fault planned for the read
+// after the last level is never reached.
+TEST_F(Redirection, EachLevelIsReadOnce) {
+    std::wstring path = L"C:";
+    for (int level = 0; level < 40; ++level)
+        path += L"\\d";
+    MakeDirectory(path);
+    for (const unsigned nth : {40u, 41u}) {
+        standin::InjectFault("GetFileAttributesW", nth, ERROR_ACCESS_DENIED);
+        linkops::RedirectionCheck check(Session());
+        EXPECT_EQ(check.Allows(path), nth == 41u) << nth;
+        EXPECT_EQ(standin::LastInjectedFunction(), nth == 40u ? "GetFileAttributesW" : "") << nth;
+        standin::ClearFaults();
+    }
+    TakeLog();
+}
+
 // The walk ends at the first missing level: nothing can stand below it.
 TEST_F(Redirection, AMissingLevelEndsTheWalk) {
     MakeDirectory(L"C:\\Links");
