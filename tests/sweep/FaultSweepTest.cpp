@@ -137,8 +137,9 @@ void ExpectMainPath(const Sweep& sweep, const RunOutcome& clean) {
             << LogText(log);
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"No suitable targets were found in "), 2u) << LogText(log);
     }
-    if (name != "ScanTable")
+    if (name != "ScanTable") {
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"Error: Not following "), 1u) << LogText(log);
+    }
     bool leakSeen = false;
     EXPECT_EQ(Joined(Problems(sweep, clean, clean, false, leakSeen)), "");
 }
