@@ -22,27 +22,19 @@ std::optional<LinkEntry> ReadEntry(const LinkListReader& reader, long index,
         session.Log(L"Failed: entry " + EntryNumber(index) + L" is not an element");
         return std::nullopt;
     }
-    struct Field {
-        const wchar_t* name;
-        std::wstring LinkEntry::*value;
-    };
-    static const Field fields[] = {
-        {L"symlink", &LinkEntry::symlink},
-        {L"target", &LinkEntry::target},
-        {L"re_target", &LinkEntry::re_target},
-        {L"exclude", &LinkEntry::exclude},
-    };
-    const size_t used = attributes == EntryAttributes::All ? 4 : 2;
+    // Creation reads the first two, symlink and target.
+    const size_t used = attributes == EntryAttributes::All ? LinkEntryAttributes.size() : 2;
 
     LinkEntry entry;
     for (size_t i = 0; i < used; ++i) {
-        std::optional<std::wstring> value = reader.Value(index, fields[i].name);
+        const LinkEntryAttribute& attribute = LinkEntryAttributes[i];
+        std::optional<std::wstring> value = reader.Value(index, attribute.name);
         if (!value) {
             session.Log(L"Failed: entry " + EntryNumber(index) + L" has no attribute " +
-                        fields[i].name);
+                        attribute.name);
             return std::nullopt;
         }
-        entry.*fields[i].value = std::move(*value);
+        entry.*attribute.field = std::move(*value);
     }
     return entry;
 }

@@ -31,17 +31,14 @@ bool LinkListWriter::Add(const LinkEntry& entry) {
     if (!element)
         return false;
 
-    const std::array<const wchar_t*, 4> names = {L"symlink", L"target", L"re_target", L"exclude"};
-    const std::array<const std::wstring*, 4> values = {&entry.symlink, &entry.target,
-                                                       &entry.re_target, &entry.exclude};
-    std::array<xmldom::Attribute, 4> attributes;
+    std::array<xmldom::Attribute, LinkEntryAttributes.size()> attributes;
     for (size_t i = 0; i < attributes.size(); ++i) {
-        attributes[i] = document.CreateAttribute(names[i]);
+        attributes[i] = document.CreateAttribute(LinkEntryAttributes[i].name);
         if (!attributes[i])
             return false;
     }
     for (size_t i = 0; i < attributes.size(); ++i) {
-        if (!attributes[i].SetValue(*values[i]))
+        if (!attributes[i].SetValue(entry.*LinkEntryAttributes[i].field))
             return false;
     }
     for (xmldom::Attribute& attribute : attributes) {

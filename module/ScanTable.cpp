@@ -8,7 +8,7 @@
 #include "module/CollapseBackslashes.h"
 #include "module/LinkEntry.h"
 #include "module/LinkListWriter.h"
-#include "module/XmlCharacters.h"
+#include "platform/xml/XmlCharacters.h"
 #include "sources/stdInstallLib/CallCheck.h"
 #include "sources/stdInstallLib/Database.h"
 #include "sources/stdInstallLib/Record.h"
@@ -30,6 +30,11 @@ enum TableColumn : UINT {
 };
 
 const wchar_t* const Separator = L"###################################################";
+
+// The line ScanTable's own check of the view's execution names in its
+// report. Logs and the scripts that read them know this number: it is fixed,
+// not the line of the check in this file.
+const int ViewExecutionCheckLine = 443;
 
 // Symbolic links came with Windows 6.0.
 bool WindowsSupportsSymbolicLinks() {
@@ -70,8 +75,8 @@ bool AcceptsRow(MSICONDITION condition, const msistd::CSession& session) {
 }
 
 bool CanTravelInTheList(const LinkEntry& entry) {
-    return IsXmlText(entry.symlink) && IsXmlText(entry.target) && IsXmlText(entry.re_target) &&
-           IsXmlText(entry.exclude);
+    return xmldom::IsXmlText(entry.symlink) && xmldom::IsXmlText(entry.target) &&
+           xmldom::IsXmlText(entry.re_target) && xmldom::IsXmlText(entry.exclude);
 }
 
 // Processes one fetched row; true when it added an entry to the list.
@@ -137,7 +142,8 @@ void ScanLinkTable(const msistd::CSession& session) {
                     msistd::SystemErrorText(msistd::LastCallResult()));
         return;
     }
-    if (msistd::CheckCall(view.Execute(), L"ScanTable", L"view.Execute()", L"module", 443) != 0) {
+    if (msistd::CheckCall(view.Execute(), L"ScanTable", L"view.Execute()", L"module",
+                          ViewExecutionCheckLine) != 0) {
         session.Log(L"Failed: failed to create view: " +
                     msistd::SystemErrorText(msistd::LastCallResult()));
         return;

@@ -13,7 +13,7 @@
 // Document creation and the writing calls honour the stand-ins'
 // fault injection under the names of the MSXML calls they replace.
 #include "platform/xml/XmlDom.h"
-#include "platform/xml/XmlCharacter.h"
+#include "platform/xml/XmlCharacters.h"
 
 #include <pugixml.hpp>
 

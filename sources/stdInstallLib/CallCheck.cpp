@@ -72,6 +72,19 @@ UINT CheckCall(UINT result, const wchar_t* function, const wchar_t* call, const 
     return result;
 }
 
+std::wstring GenericCallText(const std::wstring& writtenCall) {
+    std::wstring text = writtenCall;
+    const std::wstring::size_type open = text.find(L'(');
+    if (open != std::wstring::npos && open > 1 && text[open - 1] == L'W')
+        text.erase(open - 1, 1);
+    return text;
+}
+
+UINT CheckInstallerCall(UINT result, const wchar_t* function, const wchar_t* writtenCall, int line) {
+    const std::wstring call = result == ERROR_SUCCESS ? std::wstring() : GenericCallText(writtenCall);
+    return CheckCall(result, function, call.c_str(), L"sources\\stdInstallLib", line, L"Internal call:");
+}
+
 std::wstring SystemErrorText(UINT code) {
     std::wstring text = SystemMessageText(code);
     if (text.empty())

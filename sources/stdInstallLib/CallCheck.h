@@ -25,9 +25,21 @@ UINT CheckCall(UINT result, const wchar_t* function, const wchar_t* call, const 
 // The system's message text for `code`, line end included, or "Unknown error".
 std::wstring SystemErrorText(UINT code);
 
+// CheckCall for MSISTD_CHECKED_CALL: `writtenCall` is the call as written;
+// its generic form is made only when a report is written.
+UINT CheckInstallerCall(UINT result, const wchar_t* function, const wchar_t* writtenCall, int line);
+
+// `writtenCall` with the W of a wide function's name left out: the W that
+// ends the name right before the first "(".
+std::wstring GenericCallText(const std::wstring& writtenCall);
+
 }  // namespace msistd
 
-// The library's own checks: kind "Internal call:", this library's file text
-// and the line of the call.
-#define MSISTD_CHECK(result, function, call) \
-    ::msistd::CheckCall((result), function, call, L"sources\\stdInstallLib", __LINE__, L"Internal call:")
+// The library's own check of an installer call written out whole, in this
+// library's files: kind "Internal call:", this library's file text and the
+// line of the call. The report names the call as it is written, by the
+// function's documented generic name (without the W of its wide form:
+// "MsiSetPropertyW( ... )" reports as "MsiSetProperty( ... )"), so that the
+// text cannot drift from the call it describes.
+#define MSISTD_CHECKED_CALL(call, function) \
+    ::msistd::CheckInstallerCall((call), function, L"" #call, __LINE__)

@@ -9,9 +9,8 @@ CDatabase::CDatabase(MSIHANDLE database) : CMSIHANDLE(database, true) {}
 
 CView CDatabase::OpenView(const std::wstring& query) const {
     MSIHANDLE view = 0;
-    MSISTD_CHECK(MsiDatabaseOpenViewW( MsiHandle(), query.c_str(), &view ),
-                 L"msistd::CDatabase::OpenView",
-                 L"MsiDatabaseOpenView( MsiHandle(), query.c_str(), &view )");
+    MSISTD_CHECKED_CALL(MsiDatabaseOpenViewW( MsiHandle(), query.c_str(), &view ),
+                        L"msistd::CDatabase::OpenView");
     return CView(view);
 }
 

@@ -15,9 +15,8 @@ std::wstring CProperty::Value() const {
 }
 
 void CProperty::Value(const std::wstring& value) const {
-    MSISTD_CHECK(MsiSetPropertyW( session.MsiHandle(), name.c_str(), value.c_str() ),
-                 L"msistd::CProperty::Value",
-                 L"MsiSetProperty( session.MsiHandle(), name.c_str(), value.c_str() )");
+    MSISTD_CHECKED_CALL(MsiSetPropertyW( session.MsiHandle(), name.c_str(), value.c_str() ),
+                        L"msistd::CProperty::Value");
 }
 
 }  // namespace msistd

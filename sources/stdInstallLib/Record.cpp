@@ -15,9 +15,8 @@ std::wstring CRecord::CRecordField::Value() const {
 }
 
 void CRecord::CRecordField::Value(const std::wstring& value) const {
-    MSISTD_CHECK(MsiRecordSetStringW( record.MsiHandle(), field, value.c_str() ),
-                 L"msistd::CRecord::CRecordField::Value",
-                 L"MsiRecordSetString( record.MsiHandle(), field, value.c_str() )");
+    MSISTD_CHECKED_CALL(MsiRecordSetStringW( record.MsiHandle(), field, value.c_str() ),
+                        L"msistd::CRecord::CRecordField::Value");
 }
 
 CRecord::CRecord(MSIHANDLE record, const CMSIHANDLE& session)

@@ -115,6 +115,24 @@ TEST_F(CallCheckTest, LastResultIsPerThread) {
     EXPECT_EQ(LastCallResult(), 87u);
 }
 
+// A checked installer call is reported by the function's generic name, the
+// W of its wide form left out, its arguments as written.
+TEST(GenericCallText, LeavesOutTheWOfAWideFunctionsName) {
+    const struct {
+        const wchar_t* written;
+        const wchar_t* reported;
+    } cases[] = {
+        {L"MsiSetPropertyW( session.MsiHandle(), name.c_str(), value.c_str() )",
+         L"MsiSetProperty( session.MsiHandle(), name.c_str(), value.c_str() )"},
+        {L"MsiViewExecute( MsiHandle(), 0 )", L"MsiViewExecute( MsiHandle(), 0 )"},
+        {L"view.Execute()", L"view.Execute()"},
+        {L"W( x )", L"W( x )"},
+        {L"MsiRecordSetStringW(record, 0, L\"W(\")", L"MsiRecordSetString(record, 0, L\"W(\")"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(msistd::GenericCallText(c.written), c.reported) << c.written;
+}
+
 TEST(SystemErrorText, TextsAndUnknownCodes) {
     EXPECT_EQ(msistd::SystemErrorText(0), L"The operation completed successfully.\r\n");
     EXPECT_EQ(msistd::SystemErrorText(1615), L"SQL query syntax invalid or unsupported.\r\n");

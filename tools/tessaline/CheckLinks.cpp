@@ -9,7 +9,7 @@
 #include "SameCondition.h"
 #include "linkops/PathHelpers.h"
 #include "module/CollapseBackslashes.h"
-#include "module/XmlCharacters.h"
+#include "platform/xml/XmlCharacters.h"
 #include "platform/posix/ConditionLexer.h"
 #include "platform/posix/FormatAndCondition.h"
 #include "tools/package/SessionProperties.h"
@@ -99,7 +99,7 @@ private:
                         L"and '?' match only themselves",
                     L"write the part the names to leave out share, without wildcards "
                     L"(beta|old)");
-        if (!IsXmlText(row.reTarget) || !IsXmlText(row.exclude))
+        if (!xmldom::IsXmlText(row.reTarget) || !xmldom::IsXmlText(row.exclude))
             Error("TSL041", row,
                   L"ReTarget_ or Exclude_ holds a character the link list cannot carry: "
                   L"ScanTable drops the row",
@@ -198,7 +198,7 @@ private:
                                 : L" formats to \"" + path.text +
                                       L"\", not an absolute path: ScanTable refuses the row"),
                   L"start it with a directory property such as [INSTALLDIR], or a drive");
-        if (!IsXmlText(path.text))
+        if (!xmldom::IsXmlText(path.text))
             Error("TSL041", row,
                   column + L" holds a character the link list cannot carry: ScanTable drops "
                            L"the row",

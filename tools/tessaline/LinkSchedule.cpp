@@ -2,7 +2,7 @@
 
 #include "linkops/PathHelpers.h"
 #include "module/CollapseBackslashes.h"
-#include "module/XmlCharacters.h"
+#include "platform/xml/XmlCharacters.h"
 #include "tools/package/SessionProperties.h"
 
 namespace tessaline {
@@ -20,8 +20,8 @@ ScheduledLink ScheduleLink(MSIHANDLE session, const LinkTableRow& row) {
         link.outcome = LinkOutcome::ConditionError;
     else if (!linkops::IsAbsolutePath(link.symlink))
         link.outcome = LinkOutcome::NotAbsolute;
-    else if (!IsXmlText(link.symlink) || !IsXmlText(link.target) || !IsXmlText(row.reTarget) ||
-             !IsXmlText(row.exclude))
+    else if (!xmldom::IsXmlText(link.symlink) || !xmldom::IsXmlText(link.target) ||
+             !xmldom::IsXmlText(row.reTarget) || !xmldom::IsXmlText(row.exclude))
         link.outcome = LinkOutcome::NotXmlText;
     return link;
 }

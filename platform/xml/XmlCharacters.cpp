@@ -1,6 +1,6 @@
-#include "module/XmlCharacters.h"
+#include "platform/xml/XmlCharacters.h"
 
-#include "platform/xml/XmlCharacter.h"
+namespace xmldom {
 
 namespace {
 
@@ -23,8 +23,10 @@ bool IsXmlText(const std::wstring& text) {
             ++i;  // a pair: a character beyond the Basic Multilingual Plane
             continue;
         }
-        if (!xmldom::IsXmlCharacter(c))
+        if (!IsXmlCharacter(c))
             return false;
     }
     return true;
 }
+
+}  // namespace xmldom
