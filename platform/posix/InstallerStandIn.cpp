@@ -92,6 +92,11 @@ void ClearInstallerLog(MSIHANDLE session) {
         found->ClearLog();
 }
 
+void SetInstallerLogSink(MSIHANDLE session, std::function<void(const std::wstring&)> sink) {
+    if (auto found = Table().Find<MsiSession>(session))
+        found->SetLogSink(std::move(sink));
+}
+
 size_t OpenHandleCount() { return Table().OpenCount(); }
 
 }  // namespace standin

@@ -3,6 +3,7 @@
 // The msi.dll calls themselves are in MsiApi.h.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ MSIHANDLE CreateDeferredSession(const std::wstring& customActionData);
 // not an open session.
 std::vector<std::wstring> InstallerLog(MSIHANDLE session);
 void ClearInstallerLog(MSIHANDLE session);
+
+// Hands each line that MsiProcessMessage writes into `session`'s log to
+// `sink` as it is written, in place of keeping it, so that a long log is never
+// held whole. An empty sink goes back to keeping the lines.
+void SetInstallerLogSink(MSIHANDLE session, std::function<void(const std::wstring&)> sink);
 
 // Handles of every kind that are open now.
 size_t OpenHandleCount();

@@ -36,9 +36,22 @@ PropertyLookup MsiSession::Lookup() const {
     };
 }
 
-void MsiSession::AppendLogLine(const std::wstring& line) {
+void MsiSession::SetLogSink(LogSink sink) {
     std::lock_guard<std::mutex> guard(lock_);
-    log_.push_back(line);
+    sink_ = std::move(sink);
+}
+
+void MsiSession::AppendLogLine(const std::wstring& line) {
+    LogSink sink;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!sink_) {
+            log_.push_back(line);
+            return;
+        }
+        sink = sink_;
+    }
+    sink(line);  // outside the lock: the sink may read the session
 }
 
 std::vector<std::wstring> MsiSession::LogLines() const {

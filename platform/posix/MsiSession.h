@@ -3,6 +3,7 @@
 // sessions only).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,9 @@ public:
     // It holds a reference to the session, so it outlives the handle.
     PropertyLookup Lookup() const;
 
+    // With a sink, each line goes to it as it is written and none is kept.
+    using LogSink = std::function<void(const std::wstring&)>;
+    void SetLogSink(LogSink sink);
     void AppendLogLine(const std::wstring& line);
     std::vector<std::wstring> LogLines() const;
     void ClearLog();
@@ -46,6 +50,7 @@ private:
     mutable std::mutex lock_;
     std::map<std::wstring, std::wstring> properties_;
     std::vector<std::wstring> log_;
+    LogSink sink_;
 };
 
 }  // namespace standin
