@@ -179,12 +179,14 @@ void SimFixture::WritePackage(const PackageSpec& spec) {
     ASSERT_TRUE(standin::WritePackage(package, spec.Sql(), &error)) << error;
     std::map<std::string, std::string> contents;
     for (const FileRow& file : spec.files)
-        contents[file.key] = file.content;
+        if (file.inCabinet)
+            contents[file.key] = file.content;
     const bool embedded = !spec.cabinet.empty() && spec.cabinet[0] == '#';
     const std::string cabinetName = embedded ? spec.cabinet.substr(1) : spec.cabinet;
     if (cabinetName.empty())
         return;
     const std::string cabinet = temp.Path() + "/" + cabinetName;
+    fs::create_directories(fs::path(cabinet).parent_path());
     ASSERT_TRUE(WriteCabinet(cabinet, contents, error)) << error;
     if (embedded) {
         ASSERT_TRUE(AddStream(package, cabinetName, cabinet, error)) << error;

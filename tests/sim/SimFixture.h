@@ -32,6 +32,7 @@ struct FileRow {
     std::string fileName;
     std::string content;
     int sequence;
+    bool inCabinet = true;
 };
 
 struct LinkRow {

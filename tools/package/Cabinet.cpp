@@ -33,19 +33,19 @@ bool ExtractCabinet(const std::string& cabinetPath, const std::string& directory
     const standin::GObjectOwner<GFile> source(g_file_new_for_path(cabinetPath.c_str()));
     const standin::GObjectOwner<GFileInputStream> input(g_file_read(source.get(), nullptr, slot.Take()));
     if (!input) {
-        error = "cannot open the cabinet " + cabinetPath + ": " + slot.Message();
+        error = slot.Message();
         return false;
     }
     const standin::GObjectOwner<GCabCabinet> cabinet(gcab_cabinet_new());
     if (!gcab_cabinet_load(cabinet.get(), G_INPUT_STREAM(input.get()), nullptr, slot.Take())) {
-        error = "cannot read the cabinet " + cabinetPath + ": " + slot.Message();
+        error = "not a cabinet: " + slot.Message();
         return false;
     }
     const standin::GObjectOwner<GFile> target(g_file_new_for_path(directory.c_str()));
     Selection selection{wanted, extracted};
     if (!gcab_cabinet_extract_simple(cabinet.get(), target.get(), SelectFile, &selection, nullptr,
                                      slot.Take())) {
-        error = "cannot extract from the cabinet " + cabinetPath + ": " + slot.Message();
+        error = slot.Message();
         return false;
     }
     return true;

@@ -12,7 +12,8 @@ namespace package {
 // `cabinetPath` whose name in the cabinet is a key of `wanted`, as the plain
 // file name the key maps to: the cabinet's own names never reach the file
 // system. `extracted` gets the cabinet names written. False with `error` (one
-// line) when the cabinet cannot be read or a file cannot be written.
+// line, the system's or libgcab's reason) when the cabinet cannot be read or a
+// file cannot be written.
 bool ExtractCabinet(const std::string& cabinetPath, const std::string& directory,
                     const std::map<std::string, std::string>& wanted,
                     std::set<std::string>& extracted, std::string& error);

@@ -158,7 +158,8 @@ void FileActions::InstallFiles(const FileStep& step, FileUndo& undo) {
             wanted.emplace(ToUtf8(pending[index].file->key), std::to_string(index));
         std::set<std::string> extracted;
         if (!package::ExtractCabinet(cabinetFile, staging, wanted, extracted, error))
-            report_.FileActionFailed(step.action + L": " + Wide(error));
+            report_.FileActionFailed(step.action + L": the cabinet " + cabinet.first +
+                                     L" cannot be read: " + Wide(error));
         for (const size_t index : cabinet.second) {
             const std::string key = ToUtf8(pending[index].file->key);
             if (extracted.count(key))

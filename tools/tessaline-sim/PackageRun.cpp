@@ -88,6 +88,10 @@ Script PackageRun::Walk() {
 
     const std::map<std::wstring, CustomAction> customActions = package::ReadCustomActions(database_);
     for (const SequenceRow& row : sequence) {
+        // Every row's condition, as the installer evaluates them, also of an
+        // action the simulator does not perform.
+        if (!ConditionHolds(row.action, row.condition))
+            continue;
         if (row.action == L"CostFinalize") {
             ResolveDirectoryProperties();
             continue;
@@ -97,8 +101,7 @@ Script PackageRun::Walk() {
             ScriptStep step;
             step.kind = ScriptStep::Kind::Files;
             step.name = row.action;
-            if (files_ && ConditionHolds(row.action, row.condition) &&
-                planner_.Plan(fileAction, row.action, step.files))
+            if (files_ && planner_.Plan(fileAction, row.action, step.files))
                 script.steps.push_back(std::move(step));
             continue;
         }
@@ -107,7 +110,7 @@ Script PackageRun::Walk() {
             continue;  // any other standard action: not performed
         const CustomAction& action = found->second;
         const CustomActionKind kind = ClassifyCustomAction(action.type, action.target);
-        if (kind == CustomActionKind::NotPerformed || !ConditionHolds(row.action, row.condition))
+        if (kind == CustomActionKind::NotPerformed)
             continue;
         switch (kind) {
         case CustomActionKind::Immediate:
