@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ MSIHANDLE CreateSession(MSIHANDLE database);
 // as empty, also in formatting and conditions); MsiSetPropertyW stores any
 // name, so a test or the simulator can give it a ProductCode.
 MSIHANDLE CreateDeferredSession(const std::wstring& customActionData);
+// The same over a text the caller shares rather than copies (a long link list).
+MSIHANDLE CreateDeferredSession(std::shared_ptr<const std::wstring> customActionData);
+
+// The value of property `name` of `session` as the session holds it, shared
+// rather than copied; null when it is unset or the handle is no session.
+std::shared_ptr<const std::wstring> SharedProperty(MSIHANDLE session, const std::wstring& name);
 
 // The lines that MsiProcessMessage(INSTALLMESSAGE_INFO) wrote into the
 // session's log, each already formatted, in order. Empty for a handle that is

@@ -63,15 +63,10 @@ void PackageRun::AddToScript(ScriptStep::Kind kind, const std::wstring& name,
     step.kind = kind;
     step.name = name;
     step.entryPoint = entryPoint;
-    std::wstring data = GetProperty(session_, name);
-    for (const ScriptStep& earlier : script.steps) {
-        if (earlier.customActionData && *earlier.customActionData == data) {
-            step.customActionData = earlier.customActionData;
-            break;
-        }
-    }
+    // Shared with the session, not copied: a link list may be long.
+    step.customActionData = standin::SharedProperty(session_, name);
     if (!step.customActionData)
-        step.customActionData = std::make_shared<const std::wstring>(std::move(data));
+        step.customActionData = std::make_shared<const std::wstring>();
     script.steps.push_back(std::move(step));
 }
 

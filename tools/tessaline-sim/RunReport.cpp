@@ -36,7 +36,11 @@ void RunReport::ActionEnd(const std::wstring& name) {
 }
 
 void RunReport::LogLine(const std::wstring& line) {
-    out_ << standin::ToUtf8(line) << '\n';
+    // In pieces: a line can hold a whole link list.
+    constexpr size_t kPiece = 64 * 1024;
+    for (size_t offset = 0; offset < line.size(); offset += kPiece)
+        out_ << standin::ToUtf8(line.substr(offset, kPiece));
+    out_ << '\n';
     const std::wstring text = WithoutPrefix(line);
     if (text == L"Success: link is created")
         ++made_;

@@ -16,7 +16,8 @@ struct ScriptStep {
     Kind kind = Kind::Deferred;
     std::wstring name;
     std::wstring entryPoint;  // the library export a custom action calls
-    // Shared between steps given the same text: a link list may be large.
+    // Shared with the session that held it, and with the deferred session
+    // that reads it: a link list may be large.
     std::shared_ptr<const std::wstring> customActionData;
     FileStep files;  // Kind::Files
 };

@@ -11,8 +11,7 @@ ScriptRun::ScriptRun(const std::string& packagePath, RunReport& report)
     : report_(report), files_(packagePath, folder_, report) {}
 
 void ScriptRun::RunCustomAction(const ScriptStep& step, const std::wstring& productCode) {
-    const msistd::CMSIHANDLE session(standin::CreateDeferredSession(*step.customActionData),
-                                     true);
+    const msistd::CMSIHANDLE session(standin::CreateDeferredSession(step.customActionData), true);
     if (session.MsiHandle() == 0) {
         report_.Note(L"no session could be made for " + step.name + L": the action is not run");
         return;
