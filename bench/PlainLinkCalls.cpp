@@ -23,6 +23,52 @@ bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The action's token: the thread has none, the process's says elevated.
+void ReadToken() {
+    HANDLE token = nullptr;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) &&
+        OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        TOKEN_ELEVATION elevation = {};
+        DWORD size = 0;
+        GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+        CloseHandle(token);
+    }
+}
+
+// The owner of the reparse point `level`, read from the entry itself.
+void ReadOwner(const std::wstring& level) {
+    HANDLE entry = CreateFileW(level.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                               nullptr);
+    if (entry == INVALID_HANDLE_VALUE)
+        return;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(entry, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor) == ERROR_SUCCESS) {
+        if (!IsWellKnownSid(owner, WinLocalSystemSid))
+            IsWellKnownSid(owner, WinBuiltinAdministratorsSid);
+        LocalFree(descriptor);
+    }
+    CloseHandle(entry);
+}
+
+// Reads the levels of `path` below its drive ("C:") down to the first that
+// is missing, and the owner of each reparse point; answers where the first
+// missing level ends, npos when none is.
+std::wstring::size_type ReadLevels(const std::wstring& path) {
+    for (std::wstring::size_type end = path.find(L'\\', 3);; end = path.find(L'\\', end + 1)) {
+        const std::wstring level = path.substr(0, end);
+        const DWORD attributes = GetFileAttributesW(level.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return level.size();
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            ReadOwner(level);
+        if (end == std::wstring::npos)
+            return std::wstring::npos;
+    }
+}
+
 void MakeParents(const std::wstring& directory) {
     if (Exists(directory))
         return;
@@ -45,8 +91,12 @@ bool PlainCreateLink(const LinkPair& pair) {
         return false;
     if (Exists(pair.link))
         return false;
+    ReadToken();
+    const std::wstring::size_type missing = ReadLevels(pair.link);
     const DWORD targetAttributes = GetFileAttributesW(pair.target.c_str());
     MakeParents(ParentOf(pair.link));
+    if (missing <= ParentOf(pair.link).size())
+        ReadLevels(ParentOf(pair.link));
     const DWORD flags = (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
     const bool made = SymbolicLinkFunction()(pair.link.c_str(), pair.target.c_str(), flags) != 0;
     (void)GetLastError();
@@ -60,6 +110,8 @@ bool PlainRemoveLink(const LinkPair& pair) {
     const DWORD linkAttributes = GetFileAttributesW(pair.link.c_str());
     if (linkAttributes == INVALID_FILE_ATTRIBUTES || (linkAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
         return false;
+    ReadToken();
+    ReadLevels(pair.link);
     const bool directory = (GetFileAttributesW(pair.link.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const bool removed = directory ? RemoveDirectoryW(pair.link.c_str()) != 0
                                    : DeleteFileW(pair.link.c_str()) != 0;

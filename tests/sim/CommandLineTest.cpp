@@ -15,7 +15,7 @@ TEST(CommandLine, ReadsEveryOptionInOrder) {
     ASSERT_TRUE(ParseCommandLine({"--drive", "c=/tmp/c", "--property", "A=1=2", "--drive",
                                   "D=/tmp/d", "--drive", "\\\\srv\\apps=/tmp/s", "--property",
                                   "EMPTY=", "--repair", "--rollback", "--no-files",
-                                  "--strict", "--debug-output", "p.msi"},
+                                  "--strict", "--debug-output", "--as-user", "p.msi"},
                                  options, error))
         << error;
     ASSERT_EQ(options.drives.size(), 3u);
@@ -33,6 +33,7 @@ TEST(CommandLine, ReadsEveryOptionInOrder) {
     EXPECT_FALSE(options.files);
     EXPECT_TRUE(options.strict);
     EXPECT_TRUE(options.debugOutput);
+    EXPECT_TRUE(options.asUser);
     EXPECT_EQ(options.package, "p.msi");
 }
 
@@ -45,6 +46,7 @@ TEST(CommandLine, DefaultsToAnInstallation) {
     EXPECT_TRUE(options.files);
     EXPECT_FALSE(options.strict);
     EXPECT_FALSE(options.debugOutput);
+    EXPECT_FALSE(options.asUser);
     EXPECT_TRUE(options.drives.empty());
 }
 

@@ -172,6 +172,8 @@ SimFixture::SimFixture()
 
 void SimFixture::TearDown() {
     EXPECT_EQ(standin::OpenHandleCount(), 0u) << "the simulator left handles open";
+    EXPECT_EQ(standin::OpenKernelHandleCount(), 0u) << "the simulator left handles open";
+    standin::ResetFileSystemStandIn();
 }
 
 void SimFixture::WritePackage(const PackageSpec& spec) {

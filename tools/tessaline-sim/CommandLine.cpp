@@ -90,6 +90,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
             options.strict = true;
         } else if (argument == "--debug-output") {
             options.debugOutput = true;
+        } else if (argument == "--as-user") {
+            options.asUser = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--version") {
@@ -117,8 +119,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
 std::string UsageText() {
     std::ostringstream text;
     text << "Usage: tessaline-sim [--drive X=DIR]... [--property NAME=VALUE]...\n"
-            "                     [--uninstall | --repair] [--rollback] [--no-files]\n"
-            "                     [--strict] [--debug-output] PACKAGE.msi\n"
+            "                     [--uninstall | --repair] [--rollback] [--as-user]\n"
+            "                     [--no-files] [--strict] [--debug-output] PACKAGE.msi\n"
             "       tessaline-sim --version\n"
             "\n"
             "Runs a real .msi package against local directories mapped as drives: its\n"
@@ -137,6 +139,12 @@ std::string UsageText() {
             "                         installation would: the rollback actions run and the\n"
             "                         file actions are undone, in reverse order of their\n"
             "                         places in the script (no commit action runs)\n"
+            "  --as-user              run the actions as the user who started the\n"
+            "                         installation; by default they run elevated, as\n"
+            "                         deferred actions without impersonation do, and do\n"
+            "                         not follow a link or junction on their paths that\n"
+            "                         an ordinary user owns (an entry of another POSIX\n"
+            "                         user than root or the one running this)\n"
             "  --no-files             perform no file action: no file is laid out or removed\n"
             "  --strict               exit with 3 when a link or a row failed, a condition\n"
             "                         did not parse, or a file could not be laid out,\n"

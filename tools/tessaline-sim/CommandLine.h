@@ -25,6 +25,7 @@ struct Options {
     bool files = true;    // --no-files: no file action is performed
     bool strict = false;  // --strict: exit 3 when anything failed
     bool debugOutput = false;
+    bool asUser = false;  // the actions run as the user, not elevated
     bool help = false;
     bool version = false;
     std::string package;

@@ -90,6 +90,7 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out,
     }
     standin::EchoDebugOutput(options.debugOutput);
     const DebugOutputNotKept debugOutputNotKept;
+    standin::SetActionElevated(!options.asUser);
     package::SetStandardEnvironment();
 
     RunReport report(out, err);
