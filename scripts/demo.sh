@@ -7,15 +7,17 @@
 #   --dll  the DLL to build it with (default: the first of dist/x86/Tessaline.dll,
 #          dist/Tessaline.dll, build/win32/module/Tessaline.dll)
 #
-# tessaline-sim runs the package's Tessaline actions only: it installs and
-# removes no files. This script therefore lays out the product's files itself
-# where InstallFiles would put them, and removes them before the uninstall
-# as RemoveFiles would. Steps:
-#   1. install: the links are made;
-#   2. App 1.2 is replaced by App 1.3 (and an excluded beta appears), then
-#      repair: "current" now points at App 1.3;
-#   3. uninstall: both links go (RemoveLinks looks at the target the table
-#      names, App 1.2, which is gone); App 1.3 and the beta stay.
+# tessaline-sim lays out and removes the package's own files (InstallFiles,
+# RemoveFiles) in their places among the Tessaline actions. Steps:
+#   1. install: the files are laid out, then the links are made;
+#   2. an update from outside the package replaces App 1.2 by App 1.3 (and an
+#      excluded beta appears), then repair: the repair lays out the package's
+#      missing App 1.2 again, and "current" keeps pointing at it;
+#   3. App 1.2 goes again, and a repair that reinstalls no file
+#      (REINSTALLMODE=mus): "current" is re-targeted at App 1.3;
+#   4. uninstall: the package's files go, then both links (RemoveLinks looks
+#      at the target the table names, App 1.2, which is gone); App 1.3 and the
+#      beta were never the package's: they stay.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -49,16 +51,14 @@ fi
 
 drive=$work/C
 product="$drive/Program Files (x86)/Tessaline Demo"
-mkdir -p "$product/Apps/App 1.2"
-cp "$root/examples/readme.txt" "$product/readme.txt"
-cp "$root/examples/app.txt" "$product/Apps/App 1.2/app.txt"
+mkdir -p "$drive"
 
 step() { printf '\n=== %s\n' "$*"; }
 
-# run ARGS...: the simulator on the package, its log indented.
+# run ARGS...: the simulator on the package, its log and summary indented.
 run() {
   echo "\$ tessaline-sim --drive C=<drive> $* tessaline-demo.msi"
-  "$sim" --drive "C=$drive" "$@" "$msi" | tr -d '\r' | sed 's/^/    /'
+  "$sim" --drive "C=$drive" "$@" "$msi" 2>&1 | tr -d '\r' | sed 's/^/    /'
 }
 
 # The drive as Windows paths: directories end with "\", links show their target.
@@ -80,20 +80,25 @@ tree() {
   done
 }
 
-step "1. Install (the product's files are laid out first, as InstallFiles would)"
+step "1. Install: InstallFiles lays out the product's files, then the links are made"
 tree
 run
 tree
 
-step "2. App 1.2 is replaced by App 1.3, an excluded beta appears; repair"
+step "2. An update from outside the package replaces App 1.2 by App 1.3, an excluded beta appears; repair"
 mv "$product/Apps/App 1.2" "$product/Apps/App 1.3"
 sed -i 's/1\.2/1.3/' "$product/Apps/App 1.3/app.txt"
 mkdir "$product/Apps/App 2.0 beta"
 run --repair
 tree
+echo "The repair laid out the package's missing App 1.2 again: \"current\" points at it still."
 
-step "3. Uninstall (the package's own files are removed first, as RemoveFiles would)"
-rm -f "$product/readme.txt"
+step "3. App 1.2 goes again; a repair that reinstalls no file (REINSTALLMODE=mus)"
+rm -r "$product/Apps/App 1.2"
+run --repair --property REINSTALLMODE=mus
+tree
+
+step "4. Uninstall: RemoveFiles takes the package's files, then RemoveLinks the links"
 run --uninstall
 tree
 echo "Both links are gone: RemoveLinks looks at the target the table names (App 1.2),"

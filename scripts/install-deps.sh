@@ -6,9 +6,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64
-  libmsi-dev libglib2.0-dev libpugixml-dev
+  libmsi-dev libgcab-dev libglib2.0-dev libpugixml-dev
   wine64 wine32:i386 wixl msitools
-  osslsigncode openssl python3
+  osslsigncode openssl python3 time
   clang libclang-rt-14-dev
 )
 

@@ -26,6 +26,7 @@ DebugCapture& Capture() {
 }
 
 std::atomic<bool> echoRequested{false};
+std::atomic<bool> keepPieces{true};
 
 bool EchoWanted() {
     if (echoRequested)
@@ -50,6 +51,8 @@ void ClearDebugOutput() {
 
 void EchoDebugOutput(bool on) { echoRequested = on; }
 
+void KeepDebugOutput(bool keep) { keepPieces = keep; }
+
 }  // namespace standin
 
 // Counted but never failed by injection: it returns nothing, so Windows
@@ -59,13 +62,15 @@ extern "C" void WINAPI OutputDebugStringW(LPCWSTR text) {
     CountNeverFailingCall("OutputDebugStringW");
     if (!text)
         return;
-    std::wstring piece = text;
     if (EchoWanted()) {
-        std::string line = ToUtf8(piece);
+        std::string line = ToUtf8(text);
         if (line.empty() || line.back() != '\n')
             line += '\n';
         std::fputs(line.c_str(), stderr);
     }
+    if (!keepPieces)
+        return;
+    std::wstring piece = text;
     DebugCapture& capture = Capture();
     std::lock_guard<std::mutex> guard(capture.lock);
     capture.pieces.push_back(std::move(piece));

@@ -12,5 +12,8 @@ std::vector<std::wstring> CapturedDebugOutput();
 void ClearDebugOutput();
 // Echo pieces to stderr as UTF-8 (the simulator's --debug-output).
 void EchoDebugOutput(bool on);
+// Whether pieces are kept for CapturedDebugOutput (they are unless told):
+// the simulator, which never reads them back, keeps none.
+void KeepDebugOutput(bool keep);
 
 }  // namespace standin

@@ -77,9 +77,18 @@ MSIHANDLE CreateSession(MSIHANDLE database) {
 }
 
 MSIHANDLE CreateDeferredSession(const std::wstring& customActionData) {
+    return CreateDeferredSession(std::make_shared<const std::wstring>(customActionData));
+}
+
+MSIHANDLE CreateDeferredSession(std::shared_ptr<const std::wstring> customActionData) {
     auto session = std::make_shared<MsiSession>(MsiSession::Kind::Deferred, nullptr);
-    session->SetProperty(L"CustomActionData", customActionData);
+    session->SetProperty(L"CustomActionData", std::move(customActionData));
     return Table().Add(std::move(session));
+}
+
+std::shared_ptr<const std::wstring> SharedProperty(MSIHANDLE session, const std::wstring& name) {
+    auto found = Table().Find<MsiSession>(session);
+    return found ? found->PropertyValue(name) : nullptr;
 }
 
 std::vector<std::wstring> InstallerLog(MSIHANDLE session) {
@@ -90,6 +99,11 @@ std::vector<std::wstring> InstallerLog(MSIHANDLE session) {
 void ClearInstallerLog(MSIHANDLE session) {
     if (auto found = Table().Find<MsiSession>(session))
         found->ClearLog();
+}
+
+void SetInstallerLogSink(MSIHANDLE session, std::function<void(const std::wstring&)> sink) {
+    if (auto found = Table().Find<MsiSession>(session))
+        found->SetLogSink(std::move(sink));
 }
 
 size_t OpenHandleCount() { return Table().OpenCount(); }

@@ -47,6 +47,9 @@ struct Unref {
             g_object_unref(object);
     }
 };
+// Any GObject: a GIO stream or file, a libgcab cabinet.
+template <typename T>
+using GObjectOwner = std::unique_ptr<T, Unref<T>>;
 using QueryOwner = std::unique_ptr<LibmsiQuery, Unref<LibmsiQuery>>;
 using RecordOwner = std::unique_ptr<LibmsiRecord, Unref<LibmsiRecord>>;
 using DatabaseOwner = std::unique_ptr<LibmsiDatabase, Unref<LibmsiDatabase>>;

@@ -181,9 +181,9 @@ UINT WINAPI MsiGetPropertyW(MSIHANDLE install, LPCWSTR name, LPWSTR buffer, DWOR
         return ERROR_INVALID_HANDLE;
     if (!name)
         return ERROR_INVALID_PARAMETER;
-    std::wstring value;  // a missing property reads as empty, not as an error
-    session->GetProperty(name, value);
-    return standin::CopyOutText(value, buffer, count);
+    // A missing property reads as empty, not as an error.
+    const std::shared_ptr<const std::wstring> value = session->PropertyValue(name);
+    return standin::CopyOutText(value ? *value : std::wstring(), buffer, count);
 }
 
 UINT WINAPI MsiSetPropertyW(MSIHANDLE install, LPCWSTR name, LPCWSTR value) {

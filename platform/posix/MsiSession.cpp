@@ -9,24 +9,46 @@ bool ReadableWhenDeferred(const std::wstring& name) {
 
 }  // namespace
 
+// Shorter values are cheaper to copy than to look for.
+constexpr size_t kSharedValueLength = 1024;
+
 void MsiSession::SetProperty(const std::wstring& name, const std::wstring& value) {
+    if (value.empty()) {
+        SetProperty(name, std::shared_ptr<const std::wstring>());
+        return;
+    }
+    if (value.size() >= kSharedValueLength) {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (const auto& property : properties_) {
+            if (*property.second == value) {
+                properties_[name] = property.second;
+                return;
+            }
+        }
+    }
+    SetProperty(name, std::make_shared<const std::wstring>(value));
+}
+
+void MsiSession::SetProperty(const std::wstring& name, std::shared_ptr<const std::wstring> value) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (value.empty())
+    if (!value || value->empty())
         properties_.erase(name);
     else
-        properties_[name] = value;
+        properties_[name] = std::move(value);
 }
 
 bool MsiSession::GetProperty(const std::wstring& name, std::wstring& value) const {
-    value.clear();
+    const std::shared_ptr<const std::wstring> stored = PropertyValue(name);
+    value = stored ? *stored : std::wstring();
+    return stored != nullptr;
+}
+
+std::shared_ptr<const std::wstring> MsiSession::PropertyValue(const std::wstring& name) const {
     if (kind_ == Kind::Deferred && !ReadableWhenDeferred(name))
-        return false;
+        return nullptr;
     std::lock_guard<std::mutex> guard(lock_);
     auto found = properties_.find(name);
-    if (found == properties_.end())
-        return false;
-    value = found->second;
-    return true;
+    return found == properties_.end() ? nullptr : found->second;
 }
 
 PropertyLookup MsiSession::Lookup() const {
@@ -36,9 +58,22 @@ PropertyLookup MsiSession::Lookup() const {
     };
 }
 
-void MsiSession::AppendLogLine(const std::wstring& line) {
+void MsiSession::SetLogSink(LogSink sink) {
     std::lock_guard<std::mutex> guard(lock_);
-    log_.push_back(line);
+    sink_ = std::move(sink);
+}
+
+void MsiSession::AppendLogLine(const std::wstring& line) {
+    LogSink sink;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!sink_) {
+            log_.push_back(line);
+            return;
+        }
+        sink = sink_;
+    }
+    sink(line);  // outside the lock: the sink may read the session
 }
 
 std::vector<std::wstring> MsiSession::LogLines() const {

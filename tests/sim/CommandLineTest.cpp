@@ -14,8 +14,8 @@ TEST(CommandLine, ReadsEveryOptionInOrder) {
     std::string error;
     ASSERT_TRUE(ParseCommandLine({"--drive", "c=/tmp/c", "--property", "A=1=2", "--drive",
                                   "D=/tmp/d", "--drive", "\\\\srv\\apps=/tmp/s", "--property",
-                                  "EMPTY=", "--repair", "--rollback",
-                                  "--debug-output", "--as-user", "p.msi"},
+                                  "EMPTY=", "--repair", "--rollback", "--no-files",
+                                  "--strict", "--debug-output", "--as-user", "p.msi"},
                                  options, error))
         << error;
     ASSERT_EQ(options.drives.size(), 3u);
@@ -30,6 +30,8 @@ TEST(CommandLine, ReadsEveryOptionInOrder) {
     EXPECT_EQ(options.properties[1].second, L"");
     EXPECT_EQ(options.mode, Mode::Repair);
     EXPECT_TRUE(options.rollback);
+    EXPECT_FALSE(options.files);
+    EXPECT_TRUE(options.strict);
     EXPECT_TRUE(options.debugOutput);
     EXPECT_TRUE(options.asUser);
     EXPECT_EQ(options.package, "p.msi");
@@ -41,6 +43,8 @@ TEST(CommandLine, DefaultsToAnInstallation) {
     ASSERT_TRUE(ParseCommandLine({"p.msi"}, options, error));
     EXPECT_EQ(options.mode, Mode::Install);
     EXPECT_FALSE(options.rollback);
+    EXPECT_TRUE(options.files);
+    EXPECT_FALSE(options.strict);
     EXPECT_FALSE(options.debugOutput);
     EXPECT_FALSE(options.asUser);
     EXPECT_TRUE(options.drives.empty());
@@ -92,11 +96,14 @@ TEST(CommandLine, RefusesBadUsage) {
     }
 }
 
-TEST(CommandLine, UsageNamesEveryOptionAndTheFolderDefaults) {
+TEST(CommandLine, UsageNamesEveryOptionTheFolderDefaultsAndTheEnvironment) {
     const std::string usage = tessalinesim::UsageText();
     for (const char* part : {"--drive X=DIR", "--property NAME=VALUE", "--uninstall", "--repair",
-                             "--rollback", "--debug-output", "ProgramFilesFolder = C:\\Program Files (x86)\\",
-                             "ProgramFiles64Folder = C:\\Program Files\\", "WindowsFolder = C:\\Windows\\"})
+                             "--rollback", "--no-files", "--strict", "--debug-output", "--version",
+                             "ProgramFilesFolder = C:\\Program Files (x86)\\",
+                             "ProgramFiles64Folder = C:\\Program Files\\", "WindowsFolder = C:\\Windows\\",
+                             "[%NAME] reads the environment variable NAME",
+                             "ProgramData = C:\\ProgramData", "ProgramFiles(x86) = C:\\Program Files (x86)"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
 }
 

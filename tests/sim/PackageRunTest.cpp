@@ -18,9 +18,9 @@ class PackageRun : public SimFixture {};
 
 TEST_F(PackageRun, InstallRunsTheScanThenTheCreationAndMakesTheAcceptedLinks) {
     WritePackage(PackageSpec());
-    MakeProductTree();
     ASSERT_EQ(Run({}), 0) << err;
     EXPECT_EQ(ActionMarkers(), (Lines{"Action start: ScanTable", "Action ended: ScanTable",
+                                      "Action start: InstallFiles", "Action ended: InstallFiles",
                                       "Action start: CreateSymbolicLinks",
                                       "Action ended: CreateSymbolicLinks"}));
     EXPECT_TRUE(out.rfind("Action start: ScanTable\nTessaline:ScanTable: Starting...\n", 0) == 0)
@@ -31,45 +31,12 @@ TEST_F(PackageRun, InstallRunsTheScanThenTheCreationAndMakesTheAcceptedLinks) {
         "exclude: beta"))
         << out;
     EXPECT_TRUE(Printed("Tessaline:CreateLinks: Success: link is created")) << out;
-    EXPECT_EQ(err, "");
+    EXPECT_EQ(err, "tessaline-sim: links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1\n");
 
     EXPECT_TRUE(IsLink("current"));
     EXPECT_TRUE(Exists("current/app.txt")) << "a directory link to App 1.2";
     EXPECT_TRUE(IsLink("docs/readme.txt"));
     EXPECT_FALSE(Exists("never")) << "its condition is false";
-}
-
-TEST_F(PackageRun, RepairPointsTheLinkAtTheNewestVersionThatIsNotExcluded) {
-    WritePackage(PackageSpec());
-    MakeProductTree();
-    ASSERT_EQ(Run({}), 0);
-    std::filesystem::rename(InstallPath("Apps/App 1.2"), InstallPath("Apps/App 1.3"));
-    MakeDirectory("Apps/App 1.10 beta");
-
-    ASSERT_EQ(Run({"--repair"}), 0) << err;
-    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "ReTargetSymbolicLinks"}));
-    EXPECT_TRUE(Printed("Tessaline:ReTargetLinks: Success: link is created. Re-Targeted")) << out;
-    EXPECT_TRUE(Exists("current/app.txt"));
-    EXPECT_NE(LinkText("current").find("App 1.3"), std::string::npos) << LinkText("current");
-}
-
-TEST_F(PackageRun, UninstallRemovesFileLinksAndDirectoryLinksWhoseTargetIsGone) {
-    WritePackage(PackageSpec());
-    MakeProductTree();
-    ASSERT_EQ(Run({}), 0);
-
-    ASSERT_EQ(Run({"--uninstall"}), 0) << err;
-    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "RemoveSymbolicLinks"}));
-    EXPECT_TRUE(Printed("Tessaline:RemoveLinks: Target Directory exists: C:\\Program Files "
-                        "(x86)\\Demo\\Apps\\App 1.2"))
-        << out;
-    EXPECT_TRUE(IsLink("current")) << "its target is still there";
-    EXPECT_FALSE(Exists("docs")) << "the file link goes, and the directory it leaves empty";
-
-    std::filesystem::remove_all(InstallPath("Apps/App 1.2"));
-    ASSERT_EQ(Run({"--uninstall"}), 0) << err;
-    EXPECT_FALSE(Exists("current"));
-    EXPECT_TRUE(Exists("Apps")) << "directories that are not empty stay";
 }
 
 // The actions run elevated unless --as-user: then they follow a link that
@@ -100,15 +67,14 @@ TEST_F(PackageRun, RollbackRunsTheRollbackActionsInReverseAfterTheScript) {
     spec.customActions.push_back({"LateRollback", 1281, "TessalineDll", "RemoveLinks"});
     spec.sequence.push_back({"LateRollback", "", 4005});
     WritePackage(spec);
-    MakeProductTree();
 
     ASSERT_EQ(Run({"--rollback"}), 0) << err;
-    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "CreateSymbolicLinks", "LateRollback",
+    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks",
+                                   "LateRollback", "Rollback: InstallFiles",
                                    "CreateSymbolicLinksRollback"}));
     EXPECT_TRUE(Printed("Tessaline:RemoveLinks: No input data. Ignore."))
         << "no property LateRollback: no CustomActionData\n" << out;
-    EXPECT_FALSE(Exists("docs")) << "the rollback removed the file link";
-    EXPECT_TRUE(IsLink("current")) << "RemoveLinks keeps a link whose target directory is there";
+    EXPECT_FALSE(Exists("")) << "the files went first, then RemoveLinks took both links\n" << out;
 }
 
 TEST_F(PackageRun, CommitActionsRunAfterEveryDeferredActionUnlessRollingBack) {
@@ -118,12 +84,13 @@ TEST_F(PackageRun, CommitActionsRunAfterEveryDeferredActionUnlessRollingBack) {
     spec.sequence.push_back({"CommitStep", "", 4003});
     spec.sequence.push_back({"LateDeferred", "", 4004});
     WritePackage(spec);
-    MakeProductTree();
 
     ASSERT_EQ(Run({}), 0) << err;
-    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "CreateSymbolicLinks", "LateDeferred", "CommitStep"}));
+    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks",
+                                   "LateDeferred", "CommitStep"}));
     ASSERT_EQ(Run({"--rollback"}), 0) << err;
-    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "CreateSymbolicLinks", "LateDeferred",
+    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks",
+                                   "LateDeferred", "Rollback: InstallFiles",
                                    "CreateSymbolicLinksRollback"}));
 }
 
@@ -140,7 +107,7 @@ TEST_F(PackageRun, CustomActionDataIsTheValueWhenTheWalkReachesTheDeferredAction
         spec.sequence.push_back({"SpoilData", "", c.sequence});
         WritePackage(spec);
         std::filesystem::remove_all(drive);
-        MakeProductTree();
+        std::filesystem::create_directory(drive);
 
         ASSERT_EQ(Run({}), 0) << err;
         EXPECT_EQ(IsLink("current"), c.linksMade) << c.sequence;
@@ -216,18 +183,17 @@ TEST_F(PackageRun, SequenceConditionsDecideWhatRuns) {
         if (row.action == "ScanTable")
             row.condition = "RUN_SCAN";
     WritePackage(spec);
-    MakeProductTree();
 
     ASSERT_EQ(Run({}), 0) << err;
-    EXPECT_EQ(ActionsRun(), Lines{"CreateSymbolicLinks"});
+    EXPECT_EQ(ActionsRun(), (Lines{"InstallFiles", "CreateSymbolicLinks"}));
     EXPECT_TRUE(Printed("Tessaline:CreateLinks: No input data. Ignore.")) << out;
     EXPECT_NE(err.find("BadCondition"), std::string::npos) << "a condition that does not parse";
 
     ASSERT_EQ(Run({"--property", "RUN_SCAN=yes"}), 0) << err;
-    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "CreateSymbolicLinks"}));
+    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks"}));
 }
 
-TEST_F(PackageRun, OnlyTheLibrarysDllActionsRun) {
+TEST_F(PackageRun, OnlyTheLibrarysDllActionsAndTheFileActionsRun) {
     PackageSpec spec;
     spec.customActions = {
         {"OtherExport", 1, "TessalineDll", "DoSomethingElse"},
@@ -237,10 +203,11 @@ TEST_F(PackageRun, OnlyTheLibrarysDllActionsRun) {
         {"Negative", 1, "TessalineDll", "ScanTable"},
     };
     spec.sequence = {{"OtherExport", "", 10}, {"ExeAction", "", 20}, {"InstalledDll", "", 30},
-                     {"OnlyScan", "", 40}, {"InstallFiles", "", 50}, {"Negative", "", -1}};
+                     {"OnlyScan", "", 40}, {"InstallFiles", "", 50}, {"DuplicateFiles", "", 60},
+                     {"Negative", "", -1}};
     WritePackage(spec);
     ASSERT_EQ(Run({}), 0) << err;
-    EXPECT_EQ(ActionsRun(), Lines{"OnlyScan"});
+    EXPECT_EQ(ActionsRun(), (Lines{"OnlyScan", "InstallFiles"}));
 }
 
 TEST_F(PackageRun, APackageWithoutASequenceRunsNothing) {
@@ -258,6 +225,48 @@ TEST_F(PackageRun, NamesAndPathsPrintAsUtf8) {
     WritePackage(spec);
     ASSERT_EQ(Run({}), 0) << err;
     EXPECT_NE(out.find("C:\\Program Files (x86)\\D\xC3\xA9mo\\current"), std::string::npos) << out;
+}
+
+// The summary counts the actions' own outcome lines; --strict fails a run in
+// which any of them failed or a condition did not parse.
+TEST_F(PackageRun, TheSummaryCountsOutcomesAndStrictFailsOnAnyFailure) {
+    const struct {
+        const char* what;
+        Lines arguments;
+        void (*change)(PackageSpec&);
+        const char* summary;
+        int strictStatus;
+    } cases[] = {
+        {"all made", {}, [](PackageSpec&) {}, "links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1", 0},
+        {"a target that is missing", {},
+         [](PackageSpec& spec) { spec.links[1].target = "[INSTALLDIR]missing.txt"; },
+         "links made 1, removed 0, re-targeted 0, failed 1; rows skipped 1", 3},
+        {"a relative link path", {}, [](PackageSpec& spec) { spec.links[1].symlink = "docs\\readme.txt"; },
+         "links made 1, removed 0, re-targeted 0, failed 1; rows skipped 1", 3},
+        {"a sequence condition that does not parse", {},
+         [](PackageSpec& spec) { spec.sequence[0].condition = "(("; },
+         "links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1", 3},
+        {"a row condition that does not parse", {},
+         [](PackageSpec& spec) { spec.links[2].condition = "(("; },
+         "links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1", 0},
+        {"nothing to make", {"--property", "Installed=1"}, [](PackageSpec&) {},
+         "links made 0, removed 0, re-targeted 0, failed 0; rows skipped 1", 0},
+    };
+    for (const auto& c : cases) {
+        PackageSpec spec;
+        c.change(spec);
+        WritePackage(spec);
+        for (const bool strict : {false, true}) {
+            std::filesystem::remove_all(drive);
+            std::filesystem::create_directory(drive);
+            Lines arguments = c.arguments;
+            if (strict)
+                arguments.push_back("--strict");
+            EXPECT_EQ(Run(arguments), strict ? c.strictStatus : 0) << c.what << "\n" << err;
+            const std::string last = err.substr(err.rfind("tessaline-sim: "));
+            EXPECT_EQ(last, std::string("tessaline-sim: ") + c.summary + "\n") << c.what;
+        }
+    }
 }
 
 struct Refused {

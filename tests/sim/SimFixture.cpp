@@ -1,9 +1,13 @@
 #include "SimFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <unistd.h>
 
+#include "TestCabinet.h"
+#include "platform/posix/FileSystemEntries.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
 #include "tools/tessaline-sim/Simulator.h"
@@ -17,23 +21,28 @@ PackageSpec::PackageSpec() {
     directories = {{"TARGETDIR", "", "SourceDir"},
                    {"ProgramFilesFolder", "TARGETDIR", "."},
                    {"INSTALLDIR", "ProgramFilesFolder", "DEMO~1|Demo"},
-                   {"APPSDIR", "INSTALLDIR", "Apps"}};
+                   {"APPSDIR", "INSTALLDIR", "Apps"},
+                   {"APP12DIR", "APPSDIR", "APP12~1|App 1.2"}};
+    components = {{"Readme", "INSTALLDIR", ""}, {"App12", "APP12DIR", ""}};
+    files = {{"ReadmeFile", "Readme", "README.TXT|readme.txt", "Demo readme", 1},
+             {"App12File", "App12", "app.txt", "App 1.2", 2}};
     customActions = {{"ScanTable", 1, "TessalineDll", "ScanTable"},
                      {"CreateSymbolicLinksRollback", 3329, "TessalineDll", "RemoveLinks"},
                      {"CreateSymbolicLinks", 3073, "TessalineDll", "CreateLinks"},
                      {"RemoveSymbolicLinksRollback", 3329, "TessalineDll", "CreateLinks"},
                      {"RemoveSymbolicLinks", 3073, "TessalineDll", "RemoveLinks"},
                      {"ReTargetSymbolicLinks", 3073, "TessalineDll", "ReTargetLinks"}};
+    const std::string removal = "REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE";
     sequence = {{"CostInitialize", "", 800},
                 {"CostFinalize", "", 1000},
                 {"ScanTable", "", 1001},
                 {"InstallInitialize", "", 1500},
-                {"RemoveSymbolicLinksRollback", "REMOVE~=\"ALL\"", 3499},
+                {"RemoveSymbolicLinksRollback", removal, 3499},
                 {"RemoveFiles", "", 3500},
-                {"RemoveSymbolicLinks", "REMOVE~=\"ALL\"", 3501},
+                {"RemoveSymbolicLinks", removal, 3501},
                 {"CreateSymbolicLinksRollback", "NOT Installed", 3999},
                 {"InstallFiles", "", 4000},
-                {"CreateSymbolicLinks", "NOT Installed", 4001},
+                {"CreateSymbolicLinks", "NOT Installed OR REINSTALL", 4001},
                 {"ReTargetSymbolicLinks", "REINSTALL", 4002},
                 {"InstallFinalize", "", 6600}};
     links = {{"CurrentLink", "[INSTALLDIR]current", "[APPSDIR]App 1.2", "", "1", "beta"},
@@ -79,6 +88,25 @@ std::vector<std::string> PackageSpec::Sql() const {
         "`Target_` CHAR(0) NOT NULL, `Condition_` CHAR(0), `ReTarget_` SHORT, `Exclude_` CHAR(0) "
         "PRIMARY KEY `Tessaline`)",
     };
+    sql.push_back(
+        "CREATE TABLE `Component` (`Component` CHAR(72) NOT NULL, `ComponentId` CHAR(38), "
+        "`Directory_` CHAR(72) NOT NULL, `Attributes` SHORT NOT NULL, `Condition` CHAR(255), "
+        "`KeyPath` CHAR(72) PRIMARY KEY `Component`)");
+    sql.push_back(
+        "CREATE TABLE `File` (`File` CHAR(72) NOT NULL, `Component_` CHAR(72) NOT NULL, "
+        "`FileName` CHAR(255) NOT NULL, `FileSize` LONG NOT NULL, `Version` CHAR(72), "
+        "`Language` CHAR(20), `Attributes` SHORT, `Sequence` LONG NOT NULL PRIMARY KEY `File`)");
+    sql.push_back(
+        "CREATE TABLE `Media` (`DiskId` SHORT NOT NULL, `LastSequence` LONG NOT NULL, "
+        "`DiskPrompt` CHAR(64), `Cabinet` CHAR(255), `VolumeLabel` CHAR(32), `Source` CHAR(72) "
+        "PRIMARY KEY `DiskId`)");
+    sql.push_back(
+        "CREATE TABLE `CreateFolder` (`Directory_` CHAR(72) NOT NULL, `Component_` CHAR(72) NOT "
+        "NULL PRIMARY KEY `Directory_`, `Component_`)");
+    sql.push_back(
+        "CREATE TABLE `RemoveFile` (`FileKey` CHAR(72) NOT NULL, `Component_` CHAR(72) NOT NULL, "
+        "`FileName` CHAR(255), `DirProperty` CHAR(72) NOT NULL, `InstallMode` SHORT NOT NULL "
+        "PRIMARY KEY `FileKey`)");
     if (hasSequenceTable)
         sql.push_back(
             "CREATE TABLE `InstallExecuteSequence` (`Action` CHAR(72) NOT NULL, `Condition` "
@@ -90,6 +118,32 @@ std::vector<std::string> PackageSpec::Sql() const {
         sql.push_back(Insert("Directory", {{"Directory", Text(row[0])},
                                            {"Directory_Parent", TextOrNothing(row[1])},
                                            {"DefaultDir", Text(row[2])}}));
+    for (const auto& row : components)
+        sql.push_back(Insert("Component", {{"Component", Text(row[0])},
+                                           {"Directory_", Text(row[1])},
+                                           {"Attributes", "0"},
+                                           {"Condition", TextOrNothing(row[2])}}));
+    int lastSequence = 1;
+    for (const FileRow& row : files) {
+        sql.push_back(Insert("File", {{"File", Text(row.key)},
+                                      {"Component_", Text(row.component)},
+                                      {"FileName", Text(row.fileName)},
+                                      {"FileSize", std::to_string(row.content.size())},
+                                      {"Sequence", std::to_string(row.sequence)}}));
+        lastSequence = std::max(lastSequence, row.sequence);
+    }
+    sql.push_back(Insert("Media", {{"DiskId", "1"},
+                                   {"LastSequence", std::to_string(lastSequence)},
+                                   {"Cabinet", TextOrNothing(cabinet)}}));
+    for (const auto& row : createFolders)
+        sql.push_back(Insert("CreateFolder", {{"Directory_", Text(row[0])},
+                                              {"Component_", Text(row[1])}}));
+    for (const auto& row : removeFiles)
+        sql.push_back(Insert("RemoveFile", {{"FileKey", Text(row[0])},
+                                            {"Component_", Text(row[1])},
+                                            {"FileName", TextOrNothing(row[2])},
+                                            {"DirProperty", Text(row[3])},
+                                            {"InstallMode", row[4]}}));
     for (const auto& row : customActions)
         sql.push_back(Insert("CustomAction", {{"Action", Text(row.action)},
                                               {"Type", std::to_string(row.type)},
@@ -125,6 +179,21 @@ void SimFixture::TearDown() {
 void SimFixture::WritePackage(const PackageSpec& spec) {
     std::string error;
     ASSERT_TRUE(standin::WritePackage(package, spec.Sql(), &error)) << error;
+    std::map<std::string, std::string> contents;
+    for (const FileRow& file : spec.files)
+        if (file.inCabinet)
+            contents[file.key] = file.content;
+    const bool embedded = !spec.cabinet.empty() && spec.cabinet[0] == '#';
+    const std::string cabinetName = embedded ? spec.cabinet.substr(1) : spec.cabinet;
+    if (cabinetName.empty())
+        return;
+    const std::string cabinet = temp.Path() + "/" + cabinetName;
+    fs::create_directories(fs::path(cabinet).parent_path());
+    ASSERT_TRUE(WriteCabinet(cabinet, contents, error)) << error;
+    if (embedded) {
+        ASSERT_TRUE(AddStream(package, cabinetName, cabinet, error)) << error;
+        fs::remove(cabinet);
+    }
 }
 
 int SimFixture::Run(std::vector<std::string> arguments, bool plain) {
@@ -173,14 +242,14 @@ void SimFixture::MakeDirectory(const std::string& relative) const {
     fs::create_directories(InstallPath(relative));
 }
 
-void SimFixture::MakeFile(const std::string& relative) const {
+void SimFixture::MakeFile(const std::string& relative, const std::string& content) const {
     fs::create_directories(fs::path(InstallPath(relative)).parent_path());
-    std::ofstream(InstallPath(relative)) << relative << '\n';
+    std::ofstream(InstallPath(relative)) << content;
 }
 
 void SimFixture::MakeProductTree() const {
-    MakeFile("readme.txt");
-    MakeFile("Apps/App 1.2/app.txt");
+    MakeFile("readme.txt", "Demo readme");
+    MakeFile("Apps/App 1.2/app.txt", "App 1.2");
 }
 
 bool SimFixture::IsLink(const std::string& relative) const {
@@ -189,6 +258,39 @@ bool SimFixture::IsLink(const std::string& relative) const {
 
 bool SimFixture::Exists(const std::string& relative) const {
     return fs::exists(fs::symlink_status(InstallPath(relative)));
+}
+
+std::string SimFixture::Content(const std::string& relative) const {
+    std::ifstream file(InstallPath(relative));
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> SimFixture::Tree() const {
+    std::vector<std::string> entries;
+    const std::string root = fs::canonical(drive).string() + "/";
+    for (const auto& item : fs::recursive_directory_iterator(drive)) {
+        const std::string path = item.path().string();
+        std::string entry = path.substr(drive.size() + 1);
+        const standin::EntryKind kind = standin::InspectEntry(path).kind;
+        if (kind == standin::EntryKind::FileLink || kind == standin::EntryKind::DirectoryLink) {
+            std::string target = standin::SymbolicLinkTarget(path);
+            if (target.rfind(root, 0) == 0)
+                target = target.substr(root.size());
+            entry += " -> " + target + (kind == standin::EntryKind::DirectoryLink ? "/" : "");
+        } else if (kind == standin::EntryKind::Directory) {
+            entry += "/";
+        } else {
+            std::ifstream file(path);
+            std::string content((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+            if (!content.empty() && content.back() == '\n')
+                content.pop_back();
+            entry += " = " + content;
+        }
+        entries.push_back(entry);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 std::string SimFixture::LinkText(const std::string& relative) const {

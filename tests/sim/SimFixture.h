@@ -1,5 +1,6 @@
-// A package written in the test's own temporary folder, a drive C: there,
-// and a run of the simulator in process, with what it printed.
+// A package written in the test's own temporary folder, with its files in a
+// cabinet, a drive C: there, and a run of the simulator in process, with what
+// it printed and the tree it left.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +26,15 @@ struct SequenceRow {
     int sequence;
 };
 
+struct FileRow {
+    std::string key;  // also its name in the cabinet
+    std::string component;
+    std::string fileName;
+    std::string content;
+    int sequence;
+    bool inCabinet = true;
+};
+
 struct LinkRow {
     std::string key;
     std::string symlink;
@@ -35,15 +45,21 @@ struct LinkRow {
 };
 
 // The tables of a package; the constructor fills in the product used by most
-// tests: INSTALLDIR is C:\Program Files (x86)\Demo\, a directory link
-// "current" to Apps\App 1.2 that may be re-targeted (excluding "beta"), a
-// file link docs\readme.txt, a row whose condition is false, and the actions
-// wired as the authors' guide recommends.
+// tests: INSTALLDIR is C:\Program Files (x86)\Demo\, holding readme.txt and
+// Apps\App 1.2\app.txt (two components, one cabinet beside the package); a
+// directory link "current" to Apps\App 1.2 that may be re-targeted (excluding
+// "beta"), a file link docs\readme.txt, a row whose condition is false, and
+// the actions sequenced as the authors' guide recommends.
 struct PackageSpec {
     PackageSpec();
 
     std::vector<std::pair<std::string, std::string>> properties;
     std::vector<std::vector<std::string>> directories;  // key, parent ("" null), DefaultDir
+    std::vector<std::vector<std::string>> components;   // key, directory, condition
+    std::vector<FileRow> files;
+    std::vector<std::vector<std::string>> createFolders;  // directory, component
+    std::vector<std::vector<std::string>> removeFiles;  // key, component, name, property, mode
+    std::string cabinet = "product.cab";  // Media.Cabinet; "#product.cab" embeds it
     std::vector<CustomActionRow> customActions;
     std::vector<SequenceRow> sequence;
     std::vector<LinkRow> links;
@@ -57,7 +73,8 @@ protected:
     SimFixture();
     void TearDown() override;
 
-    // Writes `spec` as the package file.
+    // Writes `spec` as the package file, and its files' cabinet beside it or
+    // in it.
     void WritePackage(const PackageSpec& spec);
     // Runs the simulator with `arguments`, then "--drive C=<drive>" and the
     // package unless `plain`; keeps stdout and stderr.
@@ -72,12 +89,18 @@ protected:
     // Paths on drive C: relative to INSTALLDIR ("" for INSTALLDIR itself).
     std::string InstallPath(const std::string& relative) const;
     void MakeDirectory(const std::string& relative) const;
-    void MakeFile(const std::string& relative) const;
-    // The product's files as InstallFiles would leave them.
+    void MakeFile(const std::string& relative, const std::string& content = "") const;
+    // The product's files as InstallFiles leaves them, laid out by hand.
     void MakeProductTree() const;
     bool IsLink(const std::string& relative) const;
     bool Exists(const std::string& relative) const;  // the path itself, links not followed
     std::string LinkText(const std::string& relative) const;
+    std::string Content(const std::string& relative) const;
+
+    // Everything on drive C:, one entry a line, sorted: "dir/", "file = content"
+    // (a trailing line break dropped), "link -> target" (the target relative
+    // to the drive, a directory link's with a trailing "/").
+    std::vector<std::string> Tree() const;
 
     testsupport::TempDirectory temp;
     std::string drive;    // the directory of C:

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The built tessaline-sim on the demo package: scripts/demo.sh end to end,
-# the debug output switch, and a refusal from the real binary.
+# The built tessaline-sim on the demo package (wixl's embedded cabinet):
+# scripts/demo.sh end to end, the summary line, the debug output switch, and a
+# refusal from the real binary.
 # Usage: demo-test.sh TESSALINE_SIM
 # Exit status: 0 pass, 1 failure, 77 skipped (no wixl or msibuild; a failure
 # with CI=true).
@@ -28,6 +29,8 @@ bash "$root/examples/build-demo.sh" "$work/Tessaline.dll" "$work/demo.msi" || fa
 if bash "$root/scripts/demo.sh" --sim "$sim" --msi "$work/demo.msi" >"$work/demo.out" 2>&1; then
   product='C:\Program Files (x86)\Tessaline Demo'
   for line in \
+    "    File: readme.txt, Directory: $product\\, Size: 39" \
+    "    File: app.txt, Directory: $product\\Apps\\App 1.2\\, Size: 46" \
     "    $product\\current -> $product\\Apps\\App 1.2" \
     "    $product\\docs\\readme.txt -> $product\\readme.txt" \
     "    $product\\current -> $product\\Apps\\App 1.3" \
@@ -35,19 +38,22 @@ if bash "$root/scripts/demo.sh" --sim "$sim" --msi "$work/demo.msi" >"$work/demo
     "    Tessaline:RemoveLinks: Remove Path: removed directory: $product\\docs"; do
     grep -qxF -- "$line" "$work/demo.out" || fail "demo.sh printed no line: $line"
   done
-  # After the uninstall: no link left, App 1.3 still there.
-  last=$(sed -n '/^=== 3\./,$p' "$work/demo.out" | sed -n '/^Drive C: now holds:/,$p')
+  # After the uninstall: no link and none of the package's files left, App 1.3
+  # still there.
+  last=$(sed -n '/^=== 4\./,$p' "$work/demo.out" | sed -n '/^Drive C: now holds:/,$p')
   echo "$last" | grep -q -- ' -> ' && fail "links left after the uninstall"
+  echo "$last" | grep -qF -- "readme.txt" && fail "the package's readme.txt left after the uninstall"
   echo "$last" | grep -qF -- "Apps\\App 1.3\\app.txt" || fail "App 1.3 did not stay"
 else
   fail "demo.sh failed:"; cat "$work/demo.out"
 fi
 
-mkdir "$work/C"
+mkdir "$work/C" "$work/C2"
 "$sim" --drive "C=$work/C" "$work/demo.msi" >"$work/plain.out" 2>"$work/plain.err" ||
   fail "a plain run failed"
-[ -s "$work/plain.err" ] && fail "a plain run wrote to stderr: $(cat "$work/plain.err")"
-"$sim" --drive "C=$work/C" --debug-output "$work/demo.msi" >"$work/debug.out" 2>"$work/debug.err" ||
+[ "$(cat "$work/plain.err")" = "tessaline-sim: links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1" ] ||
+  fail "a plain run wrote to stderr more or less than the summary: $(cat "$work/plain.err")"
+"$sim" --drive "C=$work/C2" --debug-output "$work/demo.msi" >"$work/debug.out" 2>"$work/debug.err" ||
   fail "a run with --debug-output failed"
 grep -qF "Tessaline:ScanTable: Starting..." "$work/debug.err" ||
   fail "--debug-output echoed no debug output"

@@ -14,6 +14,7 @@ protected:
     void SetUp() override { standin::ClearDebugOutput(); }
     void TearDown() override {
         standin::EchoDebugOutput(false);
+        standin::KeepDebugOutput(true);
         unsetenv("TESSALINE_DEBUG_ECHO");
         standin::ClearDebugOutput();
     }
@@ -47,6 +48,19 @@ TEST_F(DebugOutput, EchoesToStandardErrorWhenAsked) {
     OutputDebugStringW(L"from the environment");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "from the environment\n");
     EXPECT_EQ(standin::CapturedDebugOutput().size(), 4u);
+}
+
+TEST_F(DebugOutput, KeepsNothingWhenToldAndStillEchoes) {
+    standin::KeepDebugOutput(false);
+    standin::EchoDebugOutput(true);
+    testing::internal::CaptureStderr();
+    OutputDebugStringW(L"echoed, not kept");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "echoed, not kept\n");
+    EXPECT_TRUE(standin::CapturedDebugOutput().empty());
+
+    standin::KeepDebugOutput(true);
+    OutputDebugStringW(L"kept");
+    EXPECT_EQ(standin::CapturedDebugOutput(), std::vector<std::wstring>{L"kept"});
 }
 
 }  // namespace

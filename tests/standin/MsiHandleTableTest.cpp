@@ -232,6 +232,53 @@ TEST_F(MsiStandIn, DeferredSessionReadsOnlyItsThreeProperties) {
     MsiCloseHandle(session);
 }
 
+TEST_F(MsiStandIn, ALogSinkTakesEachLineAsItIsWrittenAndNoneIsKept) {
+    MSIHANDLE session = standin::CreateSession(0);
+    MsiSetPropertyW(session, L"Name", L"world");
+    std::vector<std::wstring> taken;
+    standin::SetInstallerLogSink(session, [&taken](const std::wstring& line) {
+        taken.push_back(line);
+    });
+    MSIHANDLE record = LogRecord(L"hello [Name]");
+    EXPECT_EQ(MsiProcessMessage(session, INSTALLMESSAGE_INFO, record), 0);
+    EXPECT_EQ(taken, std::vector<std::wstring>{L"hello world"});
+    EXPECT_TRUE(standin::InstallerLog(session).empty());
+
+    standin::SetInstallerLogSink(session, nullptr);
+    MsiProcessMessage(session, INSTALLMESSAGE_INFO, record);
+    EXPECT_EQ(taken.size(), 1u);
+    EXPECT_EQ(standin::InstallerLog(session), std::vector<std::wstring>{L"hello world"});
+    MsiCloseHandle(record);
+    MsiCloseHandle(session);
+}
+
+// ScanTable writes one link list into six properties: a long value is held
+// once, and each property still changes on its own.
+TEST_F(MsiStandIn, EqualLongValuesAreHeldOnceAndChangeApart) {
+    MSIHANDLE session = standin::CreateSession(0);
+    const std::wstring list = L"<links>" + std::wstring(5000, L'x') + L"</links>";
+    MsiSetPropertyW(session, L"CreateSymbolicLinks", list.c_str());
+    MsiSetPropertyW(session, L"RemoveSymbolicLinks", list.c_str());
+    const auto created = standin::SharedProperty(session, L"CreateSymbolicLinks");
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created.get(), standin::SharedProperty(session, L"RemoveSymbolicLinks").get());
+
+    MsiSetPropertyW(session, L"CreateSymbolicLinks", L"<links/>");
+    EXPECT_EQ(Property(session, L"CreateSymbolicLinks"), L"<links/>");
+    EXPECT_EQ(Property(session, L"RemoveSymbolicLinks"), list);
+    EXPECT_EQ(*created, list) << "a value handed out never changes";
+    EXPECT_EQ(standin::SharedProperty(session, L"Missing"), nullptr);
+
+    MSIHANDLE deferred = standin::CreateDeferredSession(created);
+    EXPECT_EQ(Property(deferred, L"CustomActionData"), list);
+    EXPECT_EQ(standin::SharedProperty(deferred, L"CustomActionData").get(), created.get());
+    MsiSetPropertyW(deferred, L"INSTALLDIR", L"C:\\App");
+    EXPECT_EQ(standin::SharedProperty(deferred, L"INSTALLDIR"), nullptr)
+        << "a deferred session shows only its three properties";
+    MsiCloseHandle(deferred);
+    MsiCloseHandle(session);
+}
+
 TEST_F(MsiStandIn, SessionKeepsItsDatabaseAliveAndHandsOutNewHandles) {
     std::string error;
     MSIHANDLE database = standin::CreateDatabase(

@@ -2,13 +2,12 @@
 
 #include <map>
 
+#include "LongName.h"
+
 namespace package {
 
 std::wstring TargetName(const std::wstring& defaultDir) {
-    std::wstring name = defaultDir.substr(0, defaultDir.find(L':'));
-    const std::wstring::size_type bar = name.find(L'|');
-    if (bar != std::wstring::npos)
-        name = name.substr(bar + 1);
+    const std::wstring name = LongName(defaultDir.substr(0, defaultDir.find(L':')));
     return name == L"." ? std::wstring() : name;
 }
 

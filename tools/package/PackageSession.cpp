@@ -2,6 +2,7 @@
 
 #include "DirectoryResolver.h"
 #include "PackageQuery.h"
+#include "PackageTables.h"
 #include "SessionProperties.h"
 #include "StandardFolders.h"
 
@@ -32,13 +33,7 @@ void SetPackageProperties(MSIHANDLE database, MSIHANDLE session, Mode mode,
 }
 
 std::vector<std::wstring> ResolveDirectoryProperties(MSIHANDLE database, MSIHANDLE session) {
-    std::vector<Row> rows;
-    ReadRows(database, L"SELECT `Directory`, `Directory_Parent`, `DefaultDir` FROM `Directory`",
-             rows);
-    std::vector<DirectoryRow> directories;
-    for (const Row& row : rows)
-        directories.push_back({Field(row, 0), Field(row, 1), Field(row, 2)});
-
+    const std::vector<DirectoryRow> directories = ReadDirectoryRows(database);
     std::vector<std::wstring> problems;
     const auto property = [session](const std::wstring& name) {
         return GetProperty(session, name);

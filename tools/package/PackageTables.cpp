@@ -37,4 +37,14 @@ bool ReadSequence(MSIHANDLE database, std::vector<SequenceRow>& sequence) {
     return true;
 }
 
+std::vector<DirectoryRow> ReadDirectoryRows(MSIHANDLE database) {
+    std::vector<Row> rows;
+    ReadRows(database, L"SELECT `Directory`, `Directory_Parent`, `DefaultDir` FROM `Directory`",
+             rows);
+    std::vector<DirectoryRow> directories;
+    for (const Row& row : rows)
+        directories.push_back({Field(row, 0), Field(row, 1), Field(row, 2)});
+    return directories;
+}
+
 }  // namespace package

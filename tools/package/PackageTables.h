@@ -1,11 +1,12 @@
-// The CustomAction and InstallExecuteSequence rows of a package, as both tools
-// read them.
+// The CustomAction, InstallExecuteSequence and Directory rows of a package, as
+// both tools read them.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "DirectoryResolver.h"
 #include "platform/Platform.h"
 
 namespace package {
@@ -29,5 +30,8 @@ std::map<std::wstring, CustomAction> ReadCustomActions(MSIHANDLE database);
 // number in table order); negative numbers mark the dialogs shown at the end
 // of an installation, and a null number never runs. False without the table.
 bool ReadSequence(MSIHANDLE database, std::vector<SequenceRow>& sequence);
+
+// Every row of the Directory table in table order; empty without the table.
+std::vector<DirectoryRow> ReadDirectoryRows(MSIHANDLE database);
 
 }  // namespace package

@@ -43,6 +43,13 @@ bool ParseDrive(const std::string& text, DriveMapping& drive, std::string& error
     return true;
 }
 
+// One "NAME = VALUE" line each.
+void ListFolders(std::ostream& text, const std::vector<package::StandardFolder>& folders) {
+    for (const package::StandardFolder& folder : folders)
+        text << "  " << standin::ToUtf8(folder.property) << " = " << standin::ToUtf8(folder.path)
+             << "\n";
+}
+
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, Options& options,
@@ -77,6 +84,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
             options.mode = argument == "--uninstall" ? Mode::Uninstall : Mode::Repair;
         } else if (argument == "--rollback") {
             options.rollback = true;
+        } else if (argument == "--no-files") {
+            options.files = false;
+        } else if (argument == "--strict") {
+            options.strict = true;
         } else if (argument == "--debug-output") {
             options.debugOutput = true;
         } else if (argument == "--as-user") {
@@ -109,10 +120,12 @@ std::string UsageText() {
     std::ostringstream text;
     text << "Usage: tessaline-sim [--drive X=DIR]... [--property NAME=VALUE]...\n"
             "                     [--uninstall | --repair] [--rollback] [--as-user]\n"
-            "                     [--debug-output] PACKAGE.msi\n"
+            "                     [--no-files] [--strict] [--debug-output] PACKAGE.msi\n"
+            "       tessaline-sim --version\n"
             "\n"
-            "Runs the Tessaline custom actions of a real .msi package against local\n"
-            "directories, and prints the installer log they write.\n"
+            "Runs a real .msi package against local directories mapped as drives: its\n"
+            "Tessaline custom actions, and its file actions, which lay out and remove the\n"
+            "package's own files. Prints the installer log the actions write.\n"
             "\n"
             "Options:\n"
             "  --drive X=DIR          map drive X: to directory DIR (repeatable); a path on\n"
@@ -122,14 +135,20 @@ std::string UsageText() {
             "  --uninstall            removal: Installed=1 and REMOVE=ALL\n"
             "  --repair               repair: Installed=1 and REINSTALL=ALL\n"
             "                         (neither: a first installation)\n"
-            "  --rollback             after the deferred actions, run the rollback actions\n"
-            "                         in reverse order, as a failed installation would\n"
+            "  --rollback             after the script, roll it back as a failed\n"
+            "                         installation would: the rollback actions run and the\n"
+            "                         file actions are undone, in reverse order of their\n"
+            "                         places in the script (no commit action runs)\n"
             "  --as-user              run the actions as the user who started the\n"
             "                         installation; by default they run elevated, as\n"
             "                         deferred actions without impersonation do, and do\n"
             "                         not follow a link or junction on their paths that\n"
             "                         an ordinary user owns (an entry of another POSIX\n"
             "                         user than root or the one running this)\n"
+            "  --no-files             perform no file action: no file is laid out or removed\n"
+            "  --strict               exit with 3 when a link or a row failed, a condition\n"
+            "                         did not parse, or a file could not be laid out,\n"
+            "                         removed or put back\n"
             "  --debug-output         echo the actions' debug output to stderr\n"
             "  --help                 this text\n"
             "  --version              the version of Tessaline this tool belongs to\n"
@@ -139,22 +158,43 @@ std::string UsageText() {
             "resolved when the walk reaches CostFinalize (before the walk when the sequence\n"
             "has none): a directory whose property is set stays there, a root lies at\n"
             "ROOTDRIVE, any other below its parent. Folder defaults:\n";
-    for (const package::StandardFolder& folder : package::StandardFolders())
-        text << "  " << standin::ToUtf8(folder.property) << " = "
-             << standin::ToUtf8(folder.path) << "\n";
+    ListFolders(text, package::StandardFolders());
+    text << "\n"
+            "A formatted [%NAME] reads the environment variable NAME of this process. The\n"
+            "variables that name standard folders on Windows are set as there unless\n"
+            "already set, so that [%ProgramData] formats and a removal spares those\n"
+            "folders as it would on Windows:\n";
+    ListFolders(text, package::StandardEnvironment());
     text << "\n"
             "The InstallExecuteSequence is walked in order. Of the custom actions only DLL\n"
             "actions stored in the Binary table (type 1) whose entry point is ScanTable,\n"
             "CreateLinks, RemoveLinks or ReTargetLinks run, plus property-setting actions\n"
-            "(type 51); no file is installed or removed. Immediate actions run at once;\n"
-            "deferred ones are queued with CustomActionData taken from the property named\n"
-            "after the action, and run after the walk, then commit actions (not with\n"
-            "--rollback). Each action's log is printed between \"Action start: NAME\" and\n"
-            "\"Action ended: NAME\".\n"
+            "(type 51). Immediate actions run at once; deferred ones go into the script\n"
+            "with CustomActionData taken from the property named after the action, and\n"
+            "so do the file actions; the script runs after the walk, then the commit\n"
+            "actions. The file actions:\n"
+            "  InstallFiles   lays out the files of the package's components from its\n"
+            "                 cabinets (streams of the package, or .cab files beside it)\n"
+            "                 at the paths the Directory, Component and File tables give;\n"
+            "                 a repair lays out the missing ones (REINSTALLMODE with\n"
+            "                 \"a\": all of them; without p, o, e, d, c or a: none)\n"
+            "  RemoveFiles    on removal, removes those files, then the package's\n"
+            "                 folders they leave empty; and the RemoveFile rows' files\n"
+            "                 and folders\n"
+            "  CreateFolders  makes the folders of the CreateFolder rows\n"
+            "  RemoveFolders  on removal, removes those folders when they are empty\n"
+            "A component whose Condition is false is passed over; features are not looked\n"
+            "at. No other standard action is performed.\n"
             "\n"
-            "Exit status: 0 when the run completed (whatever the actions logged); 2 for bad\n"
-            "usage, an unreadable package or a bad drive mapping; 1 when no installer\n"
-            "session could be made.\n";
+            "Each action's log is printed between \"Action start: NAME\" and \"Action\n"
+            "ended: NAME\" as it is written; a file action prints a line for each file or\n"
+            "folder it lays out, makes or removes, and its rollback (\"Rollback: NAME\") for\n"
+            "each it removes or restores. At the end, one line on stderr counts the links\n"
+            "made, removed, re-targeted and failed, and the rows ScanTable skipped.\n"
+            "\n"
+            "Exit status: 0 when the run completed (whatever the actions logged), or 3\n"
+            "with --strict when anything failed; 2 for bad usage, an unreadable package or\n"
+            "a bad drive mapping; 1 when no installer session could be made.\n";
     return text.str();
 }
 

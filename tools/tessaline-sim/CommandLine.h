@@ -22,6 +22,8 @@ struct Options {
     std::vector<std::pair<std::wstring, std::wstring>> properties;  // in order given
     Mode mode = Mode::Install;
     bool rollback = false;
+    bool files = true;    // --no-files: no file action is performed
+    bool strict = false;  // --strict: exit 3 when anything failed
     bool debugOutput = false;
     bool asUser = false;  // the actions run as the user, not elevated
     bool help = false;

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "module/Actions.h"
-#include "platform/posix/DebugOutput.h"
+#include "LibraryExport.h"
 #include "platform/posix/InstallerStandIn.h"
-#include "platform/posix/WideText.h"
-#include "sources/stdInstallLib/MsiHandle.h"
 #include "tools/package/CustomActionKind.h"
 #include "tools/package/PackageSession.h"
 #include "tools/package/PackageTables.h"
@@ -23,27 +20,15 @@ using package::GetProperty;
 using package::SequenceRow;
 using package::SetProperty;
 
-namespace {
-
-using ActionFunction = UINT(WINAPI*)(MSIHANDLE);
-
-ActionFunction LibraryExport(const std::wstring& entryPoint) {
-    if (entryPoint == L"ScanTable")
-        return &ScanTable;
-    if (entryPoint == L"CreateLinks")
-        return &CreateLinks;
-    if (entryPoint == L"RemoveLinks")
-        return &RemoveLinks;
-    if (entryPoint == L"ReTargetLinks")
-        return &ReTargetLinks;
-    return nullptr;
+PackageRun::PackageRun(MSIHANDLE database, MSIHANDLE session, RunReport& report, bool files)
+    : database_(database),
+      session_(session),
+      report_(report),
+      files_(files),
+      planner_(database, session, report) {
+    standin::SetInstallerLogSink(session_,
+                                 [&report](const std::wstring& line) { report.LogLine(line); });
 }
-
-}  // namespace
-
-PackageRun::PackageRun(MSIHANDLE database, MSIHANDLE session, std::ostream& out,
-                       std::ostream& err)
-    : database_(database), session_(session), out_(out), err_(err) {}
 
 void PackageRun::SetProperties(
     Mode mode, const std::vector<std::pair<std::wstring, std::wstring>>& properties) {
@@ -52,7 +37,7 @@ void PackageRun::SetProperties(
 
 void PackageRun::ResolveDirectoryProperties() {
     for (const std::wstring& problem : package::ResolveDirectoryProperties(database_, session_))
-        Note(problem);
+        report_.Note(problem);
 }
 
 bool PackageRun::ConditionHolds(const std::wstring& action, const std::wstring& condition) {
@@ -64,42 +49,32 @@ bool PackageRun::ConditionHolds(const std::wstring& action, const std::wstring& 
         return false;
     default:
         // The installer stops an installation here; the simulator goes on.
-        Note(L"the condition of " + action + L" does not parse (\"" + condition +
-             L"\"): the action is not run");
+        report_.ConditionDidNotParse(L"the condition of " + action + L" does not parse (\"" +
+                                     condition + L"\"): the action is not run");
         return false;
     }
 }
 
-void PackageRun::RunAction(const std::wstring& name, const std::wstring& entryPoint,
-                           MSIHANDLE session) {
-    out_ << "Action start: " << standin::ToUtf8(name) << '\n';
-    standin::ClearInstallerLog(session);
-    LibraryExport(entryPoint)(session);
-    for (const std::wstring& line : standin::InstallerLog(session))
-        out_ << standin::ToUtf8(line) << '\n';
-    standin::ClearInstallerLog(session);
-    standin::ClearDebugOutput();  // echoed already when asked for; not kept
-    out_ << "Action ended: " << standin::ToUtf8(name) << '\n';
-    out_.flush();
+void PackageRun::AddToScript(ScriptStep::Kind kind, const std::wstring& name,
+                             const std::wstring& entryPoint, Script& script) {
+    // The installer writes the action's CustomActionData into the script now,
+    // from the property named after the action.
+    ScriptStep step;
+    step.kind = kind;
+    step.name = name;
+    step.entryPoint = entryPoint;
+    // Shared with the session, not copied: a link list may be long.
+    step.customActionData = standin::SharedProperty(session_, name);
+    if (!step.customActionData)
+        step.customActionData = std::make_shared<const std::wstring>();
+    script.steps.push_back(std::move(step));
 }
 
-void PackageRun::RunScriptAction(const ScriptAction& action) {
-    const msistd::CMSIHANDLE session(standin::CreateDeferredSession(action.customActionData),
-                                     true);
-    if (session.MsiHandle() == 0) {
-        Note(L"no session could be made for " + action.name + L": the action is not run");
-        return;
-    }
-    const std::wstring productCode = GetProperty(session_, L"ProductCode");
-    if (!productCode.empty())
-        SetProperty(session.MsiHandle(), L"ProductCode", productCode);
-    RunAction(action.name, action.entryPoint, session.MsiHandle());
-}
-
-void PackageRun::Run(bool rollback) {
+Script PackageRun::Walk() {
+    Script script;
     std::vector<SequenceRow> sequence;
     if (!package::ReadSequence(database_, sequence))
-        Note(L"the package has no InstallExecuteSequence table: nothing to run");
+        report_.Note(L"the package has no InstallExecuteSequence table: nothing to run");
     const bool costFinalizeSequenced =
         std::any_of(sequence.begin(), sequence.end(),
                     [](const SequenceRow& row) { return row.action == L"CostFinalize"; });
@@ -107,58 +82,56 @@ void PackageRun::Run(bool rollback) {
         ResolveDirectoryProperties();
 
     const std::map<std::wstring, CustomAction> customActions = package::ReadCustomActions(database_);
-    std::vector<ScriptAction> script, rollbackScript, commitScript;
     for (const SequenceRow& row : sequence) {
+        // Every row's condition, as the installer evaluates them, also of an
+        // action the simulator does not perform.
+        if (!ConditionHolds(row.action, row.condition))
+            continue;
         if (row.action == L"CostFinalize") {
             ResolveDirectoryProperties();
             continue;
         }
+        FileActionKind fileAction;
+        if (FileActionNamed(row.action, fileAction)) {
+            ScriptStep step;
+            step.kind = ScriptStep::Kind::Files;
+            step.name = row.action;
+            if (files_ && planner_.Plan(fileAction, row.action, step.files))
+                script.steps.push_back(std::move(step));
+            continue;
+        }
         const auto found = customActions.find(row.action);
         if (found == customActions.end())
-            continue;  // a standard action: not performed
+            continue;  // any other standard action: not performed
         const CustomAction& action = found->second;
         const CustomActionKind kind = ClassifyCustomAction(action.type, action.target);
-        if (kind == CustomActionKind::NotPerformed || !ConditionHolds(row.action, row.condition))
+        if (kind == CustomActionKind::NotPerformed)
             continue;
         switch (kind) {
         case CustomActionKind::Immediate:
-            RunAction(row.action, action.target, session_);
+            report_.ActionStart(row.action);
+            LibraryExport(action.target)(session_);
+            report_.ActionEnd(row.action);
             break;
         case CustomActionKind::SetProperty:
             SetProperty(session_, FormatText(session_, action.source),
                         FormatText(session_, action.target));
             break;
         case CustomActionKind::Deferred:
-        case CustomActionKind::Rollback:
-        case CustomActionKind::Commit: {
-            // The installer writes the action's CustomActionData into the
-            // script now, from the property named after the action.
-            const ScriptAction queued{row.action, action.target,
-                                      GetProperty(session_, row.action)};
-            (kind == CustomActionKind::Deferred   ? script
-             : kind == CustomActionKind::Rollback ? rollbackScript
-                                                  : commitScript)
-                .push_back(queued);
+            AddToScript(ScriptStep::Kind::Deferred, row.action, action.target, script);
             break;
-        }
+        case CustomActionKind::Rollback:
+            AddToScript(ScriptStep::Kind::Rollback, row.action, action.target, script);
+            break;
+        case CustomActionKind::Commit:
+            AddToScript(ScriptStep::Kind::Commit, row.action, action.target, script);
+            break;
         case CustomActionKind::NotPerformed:
             break;
         }
     }
-
-    for (const ScriptAction& action : script)
-        RunScriptAction(action);
-    if (rollback) {
-        for (auto action = rollbackScript.rbegin(); action != rollbackScript.rend(); ++action)
-            RunScriptAction(*action);
-    } else {
-        for (const ScriptAction& action : commitScript)
-            RunScriptAction(action);
-    }
-}
-
-void PackageRun::Note(const std::wstring& line) {
-    err_ << "tessaline-sim: note: " << standin::ToUtf8(line) << '\n';
+    script.productCode = GetProperty(session_, L"ProductCode");
+    return script;
 }
 
 }  // namespace tessalinesim

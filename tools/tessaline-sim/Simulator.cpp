@@ -6,6 +6,8 @@
 
 #include "CommandLine.h"
 #include "PackageRun.h"
+#include "RunReport.h"
+#include "ScriptRun.h"
 #include "TessalineVersion.h"
 #include "platform/posix/DebugOutput.h"
 #include "platform/posix/FileSystemStandIn.h"
@@ -35,6 +37,17 @@ std::string CanonicalDirectory(const std::string& path) {
     char resolved[PATH_MAX];
     return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
+
+// The simulator never reads the debug output back: while it runs, none is
+// kept (a long run's would be held whole). Tests in the same process get the
+// capture back afterwards.
+class DebugOutputNotKept {
+public:
+    DebugOutputNotKept() { standin::KeepDebugOutput(false); }
+    ~DebugOutputNotKept() { standin::KeepDebugOutput(true); }
+    DebugOutputNotKept(const DebugOutputNotKept&) = delete;
+    DebugOutputNotKept& operator=(const DebugOutputNotKept&) = delete;
+};
 
 }  // namespace
 
@@ -76,20 +89,27 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out,
             standin::MapShare(drive.volume, drive.directory);
     }
     standin::EchoDebugOutput(options.debugOutput);
+    const DebugOutputNotKept debugOutputNotKept;
     standin::SetActionElevated(!options.asUser);
     package::SetStandardEnvironment();
 
-    const msistd::CMSIHANDLE session(standin::CreateSession(database.MsiHandle()), true);
-    if (session.MsiHandle() == 0) {
-        err << "tessaline-sim: no installer session could be made for '" << options.package
-            << "'\n";
-        return kExitFailed;
-    }
-    PackageRun run(database.MsiHandle(), session.MsiHandle(), out, err);
-    run.SetProperties(options.mode, options.properties);
-    run.Run(options.rollback);
+    RunReport report(out, err);
+    Script script;
+    {
+        const msistd::CMSIHANDLE session(standin::CreateSession(database.MsiHandle()), true);
+        if (session.MsiHandle() == 0) {
+            err << "tessaline-sim: no installer session could be made for '" << options.package
+                << "'\n";
+            return kExitFailed;
+        }
+        PackageRun run(database.MsiHandle(), session.MsiHandle(), report, options.files);
+        run.SetProperties(options.mode, options.properties);
+        script = run.Walk();
+    }  // the script runs without the session, as the installer's does
+    ScriptRun(options.package, report).Run(script, options.rollback);
     out.flush();
-    return kExitCompleted;
+    err << "tessaline-sim: " << report.Summary() << '\n';
+    return options.strict && report.AnythingFailed() ? kExitStrictFailed : kExitCompleted;
 }
 
 }  // namespace tessalinesim

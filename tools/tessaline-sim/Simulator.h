@@ -11,6 +11,7 @@ namespace tessalinesim {
 constexpr int kExitCompleted = 0;
 constexpr int kExitFailed = 1;  // the stand-in could not make a session
 constexpr int kExitBadUsage = 2;
+constexpr int kExitStrictFailed = 3;  // --strict, and something failed
 
 // `arguments` without the program name.
 int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out,
