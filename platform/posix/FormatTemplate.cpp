@@ -421,12 +421,16 @@ std::wstring ListFields(const FieldList& fields, const PropertyLookup* propertie
 
 }  // namespace
 
+bool FormatsToItself(const std::wstring& templateText) {
+    return !templateText.empty() && NextSpecial(templateText, 0) == templateText.size();
+}
+
 std::wstring FormatTemplate(const std::wstring& templateText, const FieldList& fields,
                             const PropertyLookup* properties) {
     if (templateText.empty())
         return ListFields(fields, properties);
     // Most templates (log lines among them) hold no brackets or braces.
-    if (NextSpecial(templateText, 0) == templateText.size())
+    if (FormatsToItself(templateText))
         return templateText;
     return TemplateFormatter(templateText, fields, properties).Format();
 }

@@ -36,9 +36,9 @@ PropertyLookup MsiSession::Lookup() const {
     };
 }
 
-void MsiSession::AppendLogLine(const std::wstring& line) {
+void MsiSession::AppendLogLine(std::wstring line) {
     std::lock_guard<std::mutex> guard(lock_);
-    log_.push_back(line);
+    log_.push_back(std::move(line));
 }
 
 std::vector<std::wstring> MsiSession::LogLines() const {

@@ -36,7 +36,7 @@ public:
     // It holds a reference to the session, so it outlives the handle.
     PropertyLookup Lookup() const;
 
-    void AppendLogLine(const std::wstring& line);
+    void AppendLogLine(std::wstring line);
     std::vector<std::wstring> LogLines() const;
     void ClearLog();
 
