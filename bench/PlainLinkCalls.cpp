@@ -64,7 +64,7 @@ void MakeParents(const std::wstring& directory) {
 bool IsStandardFolder(const std::wstring& directory) {
     static const wchar_t* const names[] = {
         L"SystemRoot", L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"ProgramData",
-        L"ALLUSERSPROFILE", L"PUBLIC", L"USERPROFILE", L"APPDATA", L"LOCALAPPDATA", L"PUBLIC",
+        L"ALLUSERSPROFILE", L"PUBLIC", L"USERPROFILE", L"APPDATA", L"LOCALAPPDATA",
     };
     wchar_t value[MAX_PATH];
     bool found = false;

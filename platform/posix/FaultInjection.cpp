@@ -63,6 +63,13 @@ unsigned PlatformCallCount() {
     return s.calls;
 }
 
+unsigned CallsOf(const std::string& function) {
+    FaultState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    const auto found = s.callsByName.find(function);
+    return found == s.callsByName.end() ? 0 : found->second;
+}
+
 std::string LastInjectedFunction() {
     FaultState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);

@@ -27,6 +27,9 @@ void ClearFaults();
 // Platform calls counted since the last ClearFaults, all names together.
 unsigned PlatformCallCount();
 
+// Calls of `function` counted since the last ClearFaults.
+unsigned CallsOf(const std::string& function);
+
 // The name of the last function that had a fault injected (empty when none).
 std::string LastInjectedFunction();
 
