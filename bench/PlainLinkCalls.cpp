@@ -23,8 +23,9 @@ bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// The attributes of `path`; for a reparse point, true in `link` when its tag
-// (from a listing of the path itself) is a symbolic link's.
+// The attributes of `path` (missing: the last error is read); for a reparse
+// point, true in `link` when its tag (from a listing of the path itself) is
+// a symbolic link's.
 DWORD Inspect(const std::wstring& path, bool& link) {
     link = false;
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -41,6 +42,54 @@ DWORD Inspect(const std::wstring& path, bool& link) {
     link = entry.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
     FindClose(listing);
     return attributes;
+}
+
+// The action's token: the thread has none, the process's says elevated.
+void ReadToken() {
+    HANDLE token = nullptr;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) && GetLastError() == ERROR_NO_TOKEN &&
+        OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        TOKEN_ELEVATION elevation = {};
+        DWORD size = 0;
+        GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+        CloseHandle(token);
+    }
+}
+
+// The owner of the reparse point `level`, read from the entry itself.
+void ReadOwner(const std::wstring& level) {
+    HANDLE entry = CreateFileW(level.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                               nullptr);
+    if (entry == INVALID_HANDLE_VALUE)
+        return;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(entry, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor) == ERROR_SUCCESS) {
+        if (!IsWellKnownSid(owner, WinLocalSystemSid))
+            IsWellKnownSid(owner, WinBuiltinAdministratorsSid);
+        LocalFree(descriptor);
+    }
+    CloseHandle(entry);
+}
+
+// Reads the levels of `path` below its drive ("C:") down to the first that
+// is missing (then the last error too), and the owner of each reparse
+// point; answers where the first missing level ends, npos when none is.
+std::wstring::size_type ReadLevels(const std::wstring& path) {
+    for (std::wstring::size_type end = path.find(L'\\', 3);; end = path.find(L'\\', end + 1)) {
+        const std::wstring level = path.substr(0, end);
+        const DWORD attributes = GetFileAttributesW(level.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            (void)GetLastError();
+            return level.size();
+        }
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            ReadOwner(level);
+        if (end == std::wstring::npos)
+            return std::wstring::npos;
+    }
 }
 
 void MakeParents(const std::wstring& directory) {
@@ -84,7 +133,12 @@ bool PlainCreateLink(const LinkPair& pair) {
         return false;
     if (Inspect(pair.link, link) != INVALID_FILE_ATTRIBUTES)
         return false;
-    MakeParents(ParentOf(pair.link));
+    ReadToken();
+    const std::wstring::size_type missing = ReadLevels(pair.link);
+    const std::wstring parent = ParentOf(pair.link);
+    MakeParents(parent);
+    if (missing <= parent.size())
+        ReadLevels(parent);
     const DWORD flags = (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
     SetLastError(ERROR_SUCCESS);
     const bool made = SymbolicLinkFunction()(pair.link.c_str(), pair.target.c_str(), flags) != 0;
@@ -100,6 +154,8 @@ bool PlainRemoveLink(const LinkPair& pair) {
     const DWORD linkAttributes = Inspect(pair.link, link);
     if (linkAttributes == INVALID_FILE_ATTRIBUTES || !link)
         return false;
+    ReadToken();
+    ReadLevels(pair.link);
     SetLastError(ERROR_SUCCESS);
     const bool removed = (linkAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? RemoveDirectoryW(pair.link.c_str()) != 0
                                                                           : DeleteFileW(pair.link.c_str()) != 0;
@@ -109,6 +165,11 @@ bool PlainRemoveLink(const LinkPair& pair) {
             break;
     }
     return removed;
+}
+
+void PlainListingCheck(const std::wstring& directory) {
+    ReadToken();
+    ReadLevels(directory);
 }
 
 }  // namespace bench

@@ -2,31 +2,12 @@
 
 #include <vector>
 
+#include "linkops/PathPrefix.h"
 #include "platform/Platform.h"
 
 namespace linkops {
 
 namespace {
-
-// Ends `buffer` after its first `length` characters for one system call and
-// restores it afterwards, so that every level is named without a copy.
-class PrefixView {
-public:
-    PrefixView(std::wstring& buffer, std::wstring::size_type length)
-        : buffer(buffer), length(length), saved(buffer[length]) {
-        buffer[length] = L'\0';
-    }
-    ~PrefixView() { buffer[length] = saved; }
-    PrefixView(const PrefixView&) = delete;
-    PrefixView& operator=(const PrefixView&) = delete;
-
-    const wchar_t* Path() const { return buffer.c_str(); }
-
-private:
-    std::wstring& buffer;
-    std::wstring::size_type length;
-    wchar_t saved;
-};
 
 bool Exists(std::wstring& buffer, std::wstring::size_type length) {
     PrefixView level(buffer, length);

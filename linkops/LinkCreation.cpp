@@ -4,6 +4,7 @@
 #include "linkops/EarlierLink.h"
 #include "linkops/PathHelpers.h"
 #include "linkops/PathState.h"
+#include "linkops/RedirectionCheck.h"
 #include "linkops/SymbolicLinkFunction.h"
 #include "linkops/SystemMessage.h"
 #include "platform/Platform.h"
@@ -22,15 +23,24 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
         return false;
     }
 
-    const PathState link = InspectPath(linkPath);
+    PathState link = InspectPath(linkPath);
     if (link.kind == PathKind::Unreadable) {
-        LogUnreadablePath(linkPath, link, session);
+        LogUnreadablePath(linkPath, link.error, session);
         return false;
     }
     if (link.kind == PathKind::Real) {
         session.Log(L"Error: Can not create link because Link path exists as real File or Directory");
         return false;
     }
+    // An elevated action follows no link that an ordinary user could have
+    // made on the way to the link path, nor replaces one there.
+    RedirectionCheck check(session);
+    if (!check.Allows(linkPath))
+        return false;
+    // Below a level that the check found missing nothing was checked:
+    // whatever stands there now came since and is no earlier link to replace.
+    if (check.MissingLevelEnd() != std::wstring::npos)
+        link = PathState();
     // An earlier link, whether its target is still there or not, is kept
     // aside until the new one stands, and put back if it does not.
     EarlierLink earlier;
@@ -44,7 +54,14 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
     // without it, for a file link too: taken with it, the "parent" would be
     // the link path itself, made here as a real directory that then blocks
     // this link and every later try.
-    CreateDirectoryChain(ParentPath(StripTrailingSeparator(linkPath)));
+    const std::wstring parent = ParentPath(StripTrailingSeparator(linkPath));
+    CreateDirectoryChain(parent);
+    // The levels made just now were not there to be checked: they are
+    // checked now, before a link goes below them.
+    if (check.MissingLevelEnd() <= parent.size() && !check.Allows(parent)) {
+        earlier.PutBack(session);
+        return false;
+    }
     bool created = false;
     if (target.IsDirectory()) {
         session.Log(L"Directory Link");

@@ -10,7 +10,9 @@ namespace linkops {
 // Makes a symbolic link at `linkPath` pointing to `targetPath`: a directory
 // link when the target is a directory (or a link to one), else a file link.
 // Refuses a missing target and a real file or directory at the link path;
-// replaces an earlier link there. Every decision goes to `session`'s log.
+// replaces an earlier link there. Run with administrator rights, it makes
+// and replaces nothing through a link that an ordinary user could have made
+// (RedirectionCheck.h). Every decision goes to `session`'s log.
 // True only when the system made the link. Both paths reach the system
 // exactly as given.
 bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,

@@ -2,6 +2,7 @@
 
 #include "linkops/PathHelpers.h"
 #include "linkops/PathState.h"
+#include "linkops/RedirectionCheck.h"
 #include "linkops/SystemFolders.h"
 #include "linkops/SystemMessage.h"
 #include "platform/Platform.h"
@@ -21,13 +22,25 @@ bool EndsTheClimb(const std::wstring& directory, DWORD attributes) {
 }  // namespace
 
 bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
-    const PathState link = InspectPath(linkPath);
+    PathState link = InspectPath(linkPath);
+    if (link.kind == PathKind::Link) {
+        // An elevated action removes no link that an ordinary user could
+        // have made, nor anything through one. The climb of emptied
+        // directories starts below the levels checked here and stops at the
+        // first reparse point.
+        RedirectionCheck check(session);
+        if (!check.Allows(linkPath))
+            return false;
+        // What the check found missing is not there to be removed.
+        if (check.MissingLevelEnd() != std::wstring::npos)
+            link = PathState();
+    }
     switch (link.kind) {
     case PathKind::Missing:
         session.Log(L"Link does not exist.");
         return true;
     case PathKind::Unreadable:
-        LogUnreadablePath(linkPath, link, session);
+        LogUnreadablePath(linkPath, link.error, session);
         return false;
     case PathKind::Real:
         session.Log(L"Error: Can not remove link because Link path is a real File or Directory: " +

@@ -9,9 +9,11 @@ namespace linkops {
 
 // Removes the symbolic link at `linkPath` (the link, never its target), then
 // the directories left empty above it. True when the link was removed or
-// nothing was at the path; false when the system refused the removal or the
-// path holds a real file or directory, which is left untouched. Every step
-// goes to `session`'s log.
+// nothing was at the path; false when the system refused the removal, the
+// path holds a real file or directory, which is left untouched, or (run with
+// administrator rights) the link is, or is reached through, a link that an
+// ordinary user could have made (RedirectionCheck.h). Every step goes to
+// `session`'s log.
 bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session);
 
 // Removes `path` and then each parent in turn while it exists and the system

@@ -45,10 +45,8 @@ PathState InspectPath(const std::wstring& path) {
     return state;
 }
 
-void LogUnreadablePath(const std::wstring& path, const PathState& state,
-                       const msistd::CSession& session) {
-    session.Log(L"Error: Can not read the attributes of " + path + L": " +
-                SystemMessage(state.error));
+void LogUnreadablePath(const std::wstring& path, DWORD error, const msistd::CSession& session) {
+    session.Log(L"Error: Can not read the attributes of " + path + L": " + SystemMessage(error));
 }
 
 PathState InspectLinkTarget(const std::wstring& linkPath, const std::wstring& target,
@@ -56,7 +54,7 @@ PathState InspectLinkTarget(const std::wstring& linkPath, const std::wstring& ta
     const std::wstring reached = ResolveFromLink(linkPath, target);
     const PathState state = InspectPath(reached);
     if (state.kind == PathKind::Unreadable)
-        LogUnreadablePath(reached, state, session);
+        LogUnreadablePath(reached, state.error, session);
     return state;
 }
 

@@ -36,9 +36,9 @@ struct PathState {
 // to) and, for a reparse point, its tag.
 PathState InspectPath(const std::wstring& path);
 
-// Logs that what stands at `path` could not be read, with the system's text.
-void LogUnreadablePath(const std::wstring& path, const PathState& state,
-                       const msistd::CSession& session);
+// Logs that what stands at `path` could not be read, with the system's text
+// of `error`.
+void LogUnreadablePath(const std::wstring& path, DWORD error, const msistd::CSession& session);
 
 // What stands where a link at `linkPath` with the target text `target`
 // leads (a relative target read from the link's own directory); when that

@@ -2,6 +2,7 @@
 
 #include "linkops/FindHandle.h"
 #include "linkops/PathHelpers.h"
+#include "linkops/RedirectionCheck.h"
 #include "linkops/SplitString.h"
 #include "linkops/VersionOrder.h"
 #include "platform/Platform.h"
@@ -92,7 +93,12 @@ std::wstring SearchNewTarget(const std::wstring& linkPath, const std::wstring& o
     if (!linkName.empty())
         excludeItems.push_back(linkName);
 
-    std::vector<std::wstring> candidates = FindDirectories(searchDirectory, excludeItems, session);
+    // An elevated action lists nothing reached through a link that an
+    // ordinary user could have made; a missing directory has nothing to list.
+    RedirectionCheck check(session);
+    std::vector<std::wstring> candidates;
+    if (check.Allows(searchDirectory) && check.MissingLevelEnd() == std::wstring::npos)
+        candidates = FindDirectories(searchDirectory, excludeItems, session);
     if (candidates.empty()) {
         session.Log(L"No suitable targets were found in " + searchDirectory);
         return std::wstring();

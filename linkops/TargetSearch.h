@@ -14,8 +14,10 @@ namespace linkops {
 // contains none of the "|"-separated items of `exclude` nor the link's own
 // name; empty when none remains. One trailing backslash of either path is
 // ignored. A relative old target is looked for from the link's directory,
-// and the new target is written relative in the same way. Every decision
-// goes to `session`'s log; nothing is changed.
+// and the new target is written relative in the same way. Run with
+// administrator rights, it lists no directory reached through a link that an
+// ordinary user could have made (RedirectionCheck.h). Every decision goes to
+// `session`'s log; nothing is changed.
 std::wstring SearchNewTarget(const std::wstring& linkPath, const std::wstring& oldTarget,
                              const std::wstring& exclude, const msistd::CSession& session);
 

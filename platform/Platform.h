@@ -10,8 +10,11 @@
 #  include <windows.h>
 #  include <msi.h>
 #  include <msiquery.h>
+#  include <aclapi.h>
+#  include <sddl.h>
 #else
 #  include "posix/WinTypes.h"
 #  include "posix/Kernel32Api.h"
+#  include "posix/Advapi32Api.h"
 #  include "posix/MsiApi.h"
 #endif

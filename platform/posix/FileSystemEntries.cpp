@@ -33,21 +33,34 @@ bool ReadLinkText(const std::string& posixPath, std::string& text) {
     }
 }
 
-struct PlantedTags {
+// What tests planted on entries, by POSIX path: reparse tags and owners.
+struct PlantedMarks {
     std::mutex lock;
     std::map<std::string, DWORD> tags;
+    std::map<std::string, std::string> owners;
 };
 
-PlantedTags& Planted() {
-    static PlantedTags planted;
+PlantedMarks& Planted() {
+    static PlantedMarks planted;
     return planted;
 }
 
 DWORD PlantedTag(const std::string& posixPath) {
-    PlantedTags& planted = Planted();
+    PlantedMarks& planted = Planted();
     std::lock_guard<std::mutex> guard(planted.lock);
     auto found = planted.tags.find(posixPath);
     return found == planted.tags.end() ? 0 : found->second;
+}
+
+template <class Value>
+void MoveMark(std::map<std::string, Value>& marks, const std::string& from, const std::string& to) {
+    marks.erase(to);
+    auto found = marks.find(from);
+    if (found == marks.end())
+        return;
+    Value value = found->second;
+    marks.erase(found);
+    marks[to] = value;
 }
 
 EntryKind LinkKind(const std::string& posixPath) {
@@ -85,33 +98,48 @@ Entry InspectEntry(const std::string& posixPath) {
 }
 
 void SetReparseTag(const std::string& posixPath, unsigned long tag) {
-    PlantedTags& planted = Planted();
+    PlantedMarks& planted = Planted();
     std::lock_guard<std::mutex> guard(planted.lock);
     planted.tags[posixPath] = static_cast<DWORD>(tag);
 }
 
 void ClearReparseTags() {
-    PlantedTags& planted = Planted();
+    PlantedMarks& planted = Planted();
     std::lock_guard<std::mutex> guard(planted.lock);
     planted.tags.clear();
 }
 
-void ForgetReparseTag(const std::string& posixPath) {
-    PlantedTags& planted = Planted();
+void PlantOwner(const std::string& posixPath, const std::string& ownerSid) {
+    PlantedMarks& planted = Planted();
     std::lock_guard<std::mutex> guard(planted.lock);
-    planted.tags.erase(posixPath);
+    planted.owners[posixPath] = ownerSid;
 }
 
-void MoveReparseTag(const std::string& from, const std::string& to) {
-    PlantedTags& planted = Planted();
+void ClearOwners() {
+    PlantedMarks& planted = Planted();
     std::lock_guard<std::mutex> guard(planted.lock);
-    planted.tags.erase(to);
-    auto found = planted.tags.find(from);
-    if (found == planted.tags.end())
-        return;
-    const DWORD tag = found->second;
-    planted.tags.erase(found);
-    planted.tags[to] = tag;
+    planted.owners.clear();
+}
+
+std::string PlantedOwner(const std::string& posixPath) {
+    PlantedMarks& planted = Planted();
+    std::lock_guard<std::mutex> guard(planted.lock);
+    auto found = planted.owners.find(posixPath);
+    return found == planted.owners.end() ? std::string() : found->second;
+}
+
+void ForgetPlantedMarks(const std::string& posixPath) {
+    PlantedMarks& planted = Planted();
+    std::lock_guard<std::mutex> guard(planted.lock);
+    planted.tags.erase(posixPath);
+    planted.owners.erase(posixPath);
+}
+
+void MovePlantedMarks(const std::string& from, const std::string& to) {
+    PlantedMarks& planted = Planted();
+    std::lock_guard<std::mutex> guard(planted.lock);
+    MoveMark(planted.tags, from, to);
+    MoveMark(planted.owners, from, to);
 }
 
 Entry InspectDriveRoot(const std::string& posixPath) {

@@ -47,10 +47,14 @@ bool IsLinkKind(EntryKind kind);
 // FILE_ATTRIBUTE_ARCHIVE.
 DWORD AttributesOf(const Entry& entry);
 
-// The planted reparse tag of `posixPath` goes when its entry goes, and moves
-// with it when it is renamed.
-void ForgetReparseTag(const std::string& posixPath);
-void MoveReparseTag(const std::string& from, const std::string& to);
+// What a test planted on `posixPath` (its reparse tag, its owner) goes when
+// its entry goes, and moves with it when it is renamed.
+void ForgetPlantedMarks(const std::string& posixPath);
+void MovePlantedMarks(const std::string& from, const std::string& to);
+
+// The owner planted on `posixPath` (a SID text); empty when none is.
+void PlantOwner(const std::string& posixPath, const std::string& ownerSid);
+std::string PlantedOwner(const std::string& posixPath);
 
 // The text stored for a link to `posixTarget` of the given kind, and back.
 std::string EncodeLinkText(const std::string& posixTarget, bool directoryLink);

@@ -44,7 +44,7 @@ extern "C" BOOL WINAPI RemoveDirectoryW(LPCWSTR path) {
     case EntryKind::DirectoryLink:
         if (unlink(resolved.posix.c_str()) != 0)
             return Fail(PathError(errno, resolved));
-        ForgetReparseTag(resolved.posix);
+        ForgetPlantedMarks(resolved.posix);
         return Succeed();
     case EntryKind::Directory:
         if (rmdir(resolved.posix.c_str()) != 0) {
@@ -52,7 +52,7 @@ extern "C" BOOL WINAPI RemoveDirectoryW(LPCWSTR path) {
             return Fail(error == ENOTEMPTY || error == EEXIST ? ERROR_DIR_NOT_EMPTY
                                                              : PathError(error, resolved));
         }
-        ForgetReparseTag(resolved.posix);
+        ForgetPlantedMarks(resolved.posix);
         return Succeed();
     }
     return Fail(ERROR_ACCESS_DENIED);
@@ -73,7 +73,7 @@ extern "C" BOOL WINAPI DeleteFileW(LPCWSTR path) {
         return Fail(kErrorInvalidName);
     if (unlink(resolved.posix.c_str()) != 0)
         return Fail(PathError(errno, resolved));
-    ForgetReparseTag(resolved.posix);
+    ForgetPlantedMarks(resolved.posix);
     return Succeed();
 }
 
@@ -106,6 +106,6 @@ extern "C" BOOL WINAPI MoveFileExW(LPCWSTR existingPath, LPCWSTR newPath, DWORD 
         const int error = errno;
         return Fail(error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND : PathError(error, to));
     }
-    MoveReparseTag(from.posix, to.posix);
+    MovePlantedMarks(from.posix, to.posix);
     return Succeed();
 }

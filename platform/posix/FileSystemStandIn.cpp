@@ -5,6 +5,8 @@ namespace standin {
 void ResetFileSystemStandIn() {
     UnmapAllDrives();
     ClearReparseTags();
+    ClearOwners();
+    SetActionElevated(true);
     SetSymbolicLinkPrivilege(true);
     SetSymbolicLinkCreationStubbed(false);
     SetSymbolicLinksAvailable(true);

@@ -1,7 +1,8 @@
 // The file-system stand-in's own API, for tests and the simulator: the drive
-// map from Windows paths to POSIX directories, the switches that make the
-// system lack symbolic links or the privilege to make them, and the version
-// the version test answers.
+// map from Windows paths to POSIX directories, owners and reparse tags of
+// entries, the token the action runs with, the switches that make the system
+// lack symbolic links or the privilege to make them, and the version the
+// version test answers.
 //
 // How the stand-in behaves where Linux and Windows differ:
 // - Names are case-sensitive (the POSIX tree's rule), sent to POSIX as UTF-8.
@@ -48,6 +49,28 @@ std::string SymbolicLinkTarget(const std::string& posixLinkPath);
 void SetReparseTag(const std::string& posixPath, unsigned long tag);
 void ClearReparseTags();
 
+// Owners, as GetSecurityInfo gives them for a handle from CreateFileW: an
+// entry whose POSIX owner is root or the user the stand-in runs as is owned
+// by the Administrators group (S-1-5-32-544: what the installer made); any
+// other POSIX user's entry by an ordinary user's SID
+// (S-1-5-21-1004336348-1177238915-682003330-<uid>). SetOwner plants the
+// owner `ownerSid` ("S-1-5-21-...-1001", "S-1-5-18") on the entry at
+// `posixPath`, so that no test needs root or chown; like a tag it goes with
+// its entry when the stand-in removes or renames it. False, and nothing
+// planted, for a text that is no SID.
+bool SetOwner(const std::string& posixPath, const std::string& ownerSid);
+void ClearOwners();
+
+// The token of the running action: elevated (the default) is the token of
+// LocalSystem, as a deferred action that runs without impersonation has;
+// not elevated, that of an ordinary user
+// (S-1-5-21-1004336348-1177238915-682003330-1001), as an action that runs as
+// the user who started the installation has. SetActionToken sets the user's
+// SID and the TokenElevation answer apart. The calling thread never
+// impersonates: OpenThreadToken fails with ERROR_NO_TOKEN.
+void SetActionElevated(bool elevated);
+void SetActionToken(const std::string& userSid, bool elevated);
+
 // Without the privilege, CreateSymbolicLinkW fails with
 // ERROR_PRIVILEGE_NOT_HELD (1314). Held unless a test says otherwise.
 void SetSymbolicLinkPrivilege(bool held);
@@ -63,12 +86,17 @@ void SetSymbolicLinksAvailable(bool available);
 // Listings opened by FindFirstFileW and not yet closed by FindClose.
 size_t OpenFindHandleCount();
 
+// Handles from CreateFileW, OpenProcessToken and OpenThreadToken not yet
+// closed by CloseHandle.
+size_t OpenKernelHandleCount();
+
 // The version VerifyVersionInfoW compares with; 6.1 service pack 0.0 unless set.
 void SetWindowsVersion(unsigned major, unsigned minor, unsigned servicePackMajor = 0,
                        unsigned servicePackMinor = 0);
 
-// Back to the state at start: no drive or share mapped, no planted tag,
-// symbolic links available and allowed and made for real, Windows 6.1.
+// Back to the state at start: no drive or share mapped, no planted tag or
+// owner, an elevated action, symbolic links available and allowed and made
+// for real, Windows 6.1.
 void ResetFileSystemStandIn();
 
 }  // namespace standin

@@ -19,6 +19,18 @@ BOOLEAN WINAPI CreateSymbolicLinkW(LPCWSTR linkPath, LPCWSTR targetPath, DWORD f
 HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName);
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
 
+// Opens an existing entry itself (FILE_FLAG_OPEN_REPARSE_POINT: a link is
+// not followed) so that its owner can be read; see FileSystemStandIn.h.
+HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD desiredAccess, DWORD shareMode,
+                          LPSECURITY_ATTRIBUTES security, DWORD creationDisposition,
+                          DWORD flagsAndAttributes, HANDLE templateFile);
+// Closes a file or access-token handle.
+BOOL WINAPI CloseHandle(HANDLE object);
+
+// Pseudo-handles of the calling process and thread; never closed.
+HANDLE WINAPI GetCurrentProcess(void);
+HANDLE WINAPI GetCurrentThread(void);
+
 HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data);
 BOOL WINAPI FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data);
 BOOL WINAPI FindClose(HANDLE find);

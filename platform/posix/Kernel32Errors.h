@@ -14,7 +14,6 @@ constexpr DWORD kErrorNotSameDevice = 17;        // ERROR_NOT_SAME_DEVICE
 constexpr DWORD kErrorWriteProtect = 19;         // ERROR_WRITE_PROTECT
 constexpr DWORD kErrorGenFailure = 31;           // ERROR_GEN_FAILURE
 constexpr DWORD kErrorDiskFull = 112;            // ERROR_DISK_FULL
-constexpr DWORD kErrorInsufficientBuffer = 122;  // ERROR_INSUFFICIENT_BUFFER
 constexpr DWORD kErrorInvalidName = 123;         // ERROR_INVALID_NAME
 constexpr DWORD kErrorModNotFound = 126;         // ERROR_MOD_NOT_FOUND
 constexpr DWORD kErrorMrMidNotFound = 317;       // ERROR_MR_MID_NOT_FOUND

@@ -41,7 +41,7 @@ const SystemText kSystemTexts[] = {
     {80, L"The file exists."},
     {87, L"The parameter is incorrect."},
     {kErrorDiskFull, L"There is not enough space on the disk."},
-    {kErrorInsufficientBuffer, L"The data area passed to a system call is too small."},
+    {ERROR_INSUFFICIENT_BUFFER, L"The data area passed to a system call is too small."},
     {kErrorInvalidName, L"The filename, directory name, or volume label syntax is incorrect."},
     {kErrorModNotFound, L"The specified module could not be found."},
     {127, L"The specified procedure could not be found."},
@@ -51,9 +51,11 @@ const SystemText kSystemTexts[] = {
     {234, L"More data is available."},
     {259, L"No more data is available."},
     {267, L"The directory name is invalid."},
+    {1008, L"An attempt was made to reference a token that does not exist."},
     {kErrorIoDevice, L"The request could not be performed because of an I/O device error."},
     {kErrorOldWinVersion, L"The specified program requires a newer version of Windows."},
     {1314, L"A required privilege is not held by the client."},
+    {1337, L"The security ID structure is invalid."},
     {1615, L"SQL query syntax invalid or unsupported."},
     {1627, L"Function failed during execution."},
     {1921, L"The name of the file cannot be resolved by the system."},
@@ -208,7 +210,7 @@ extern "C" DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID source, DWORD messag
         *reinterpret_cast<LPWSTR*>(buffer) = block;
     } else {
         if (size < needed)
-            return Fail(kErrorInsufficientBuffer);
+            return Fail(ERROR_INSUFFICIENT_BUFFER);
         text.copy(buffer, text.size());
         buffer[text.size()] = L'\0';
     }

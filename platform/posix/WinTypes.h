@@ -26,6 +26,12 @@ typedef void* LPVOID;
 typedef const void* LPCVOID;
 typedef void* LPSECURITY_ATTRIBUTES;
 typedef int (*FARPROC)();
+typedef DWORD* PDWORD;
+typedef void* PSID;
+typedef void* PSECURITY_DESCRIPTOR;
+typedef DWORD SECURITY_INFORMATION;
+typedef struct ACL ACL;  // never looked into: only passed as "not wanted"
+typedef ACL* PACL;
 
 #ifndef TRUE
 #  define TRUE 1
@@ -51,6 +57,7 @@ typedef int (*FARPROC)();
 #define ERROR_WRONG_DISK 34u
 #define ERROR_FILE_EXISTS 80u
 #define ERROR_INVALID_PARAMETER 87u
+#define ERROR_INSUFFICIENT_BUFFER 122u
 #define ERROR_DIR_NOT_EMPTY 145u
 #define ERROR_ALREADY_EXISTS 183u
 #define ERROR_ENVVAR_NOT_FOUND 203u
@@ -61,6 +68,8 @@ typedef int (*FARPROC)();
 #define ERROR_PROC_NOT_FOUND 127u
 #define ERROR_CANT_RESOLVE_FILENAME 1921u
 #define ERROR_PRIVILEGE_NOT_HELD 1314u
+#define ERROR_NO_TOKEN 1008u
+#define ERROR_INVALID_SID 1337u
 #define ERROR_FUNCTION_FAILED 1627u
 #define ERROR_INVALID_HANDLE_STATE 1609u
 #define ERROR_BAD_QUERY_SYNTAX 1615u
@@ -76,6 +85,65 @@ typedef int (*FARPROC)();
 #define FILE_ATTRIBUTE_REPARSE_POINT 0x400u
 
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
+
+// CreateFileW: access, sharing, disposition and flags.
+#define READ_CONTROL 0x00020000u
+#define FILE_SHARE_READ 0x1u
+#define FILE_SHARE_WRITE 0x2u
+#define FILE_SHARE_DELETE 0x4u
+#define OPEN_EXISTING 3u
+#define FILE_FLAG_BACKUP_SEMANTICS 0x02000000u
+#define FILE_FLAG_OPEN_REPARSE_POINT 0x00200000u
+
+// Access tokens.
+#define TOKEN_QUERY 0x0008u
+
+enum TOKEN_INFORMATION_CLASS {
+    TokenUser = 1,
+    TokenElevation = 20,
+};
+
+struct TOKEN_ELEVATION {
+    DWORD TokenIsElevated;
+};
+
+struct SID_AND_ATTRIBUTES {
+    PSID Sid;
+    DWORD Attributes;
+};
+
+struct TOKEN_USER {
+    SID_AND_ATTRIBUTES User;
+};
+
+// Security identifiers: a revision, the count of sub-authorities, a 48-bit
+// identifier authority (big-endian) and the sub-authorities.
+#define SID_REVISION 1
+#define SID_MAX_SUB_AUTHORITIES 15
+
+struct SID_IDENTIFIER_AUTHORITY {
+    BYTE Value[6];
+};
+
+struct SID {
+    BYTE Revision;
+    BYTE SubAuthorityCount;
+    SID_IDENTIFIER_AUTHORITY IdentifierAuthority;
+    DWORD SubAuthority[1];  // SubAuthorityCount of them
+};
+
+enum WELL_KNOWN_SID_TYPE {
+    WinWorldSid = 1,
+    WinLocalSystemSid = 22,
+    WinBuiltinAdministratorsSid = 26,
+};
+
+// GetSecurityInfo.
+enum SE_OBJECT_TYPE {
+    SE_UNKNOWN_OBJECT_TYPE = 0,
+    SE_FILE_OBJECT = 1,
+};
+#define OWNER_SECURITY_INFORMATION 0x1u
 
 // Reparse tags: what kind of reparse point an entry carries.
 #define IO_REPARSE_TAG_MOUNT_POINT 0xA0000003u

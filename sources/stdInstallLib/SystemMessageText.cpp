@@ -1,38 +1,18 @@
 #include "SystemMessageText.h"
 
+#include "LocalBuffer.h"
+
 namespace msistd {
 
-namespace {
-
-// Owns a buffer that FormatMessageW allocated; releasing it leaves the
-// thread's last error as it was, so a caller may still read it.
-class LocalBuffer {
-public:
-    LocalBuffer() = default;
-    ~LocalBuffer() {
-        if (!text)
-            return;
-        const DWORD lastError = GetLastError();
-        LocalFree(text);
-        SetLastError(lastError);
-    }
-    LocalBuffer(const LocalBuffer&) = delete;
-    LocalBuffer& operator=(const LocalBuffer&) = delete;
-
-    wchar_t* text = nullptr;
-};
-
-}  // namespace
-
 std::wstring SystemMessageText(DWORD code) {
-    LocalBuffer buffer;
+    LocalBuffer<wchar_t> buffer;
     const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
                         FORMAT_MESSAGE_FROM_SYSTEM;
     const DWORD length = FormatMessageW(flags, nullptr, code, 0,
-                                        reinterpret_cast<LPWSTR>(&buffer.text), 0, nullptr);
-    if (length == 0 || !buffer.text)
+                                        reinterpret_cast<LPWSTR>(buffer.Receiver()), 0, nullptr);
+    if (length == 0 || !buffer.Get())
         return std::wstring();
-    return std::wstring(buffer.text, length);
+    return std::wstring(buffer.Get(), length);
 }
 
 }  // namespace msistd

@@ -221,17 +221,24 @@ TEST_F(LinkCreation, ASuccessWithoutALinkIsAFailure) {
 }
 
 // Whether the target or the link path is there may be unknown (access
-// denied, say): never taken as missing, and nothing is touched.
+// denied, say): never taken as missing, and nothing is touched. An elevated
+// action then reads each level of the link path again.
 TEST_F(LinkCreation, APathThatCannotBeReadIsNeverTakenAsMissing) {
     MakeDirectory(L"C:\\Apps\\App 1.3");
     MakeDirectory(L"C:\\Apps\\App 1.2");
     MakeDirectory(L"C:\\Links");
     MakeLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.2", true);
     const struct {
+        bool elevated;
         unsigned nth;
         const wchar_t* unreadable;
-    } cases[] = {{1, L"C:\\Apps\\App 1.3"}, {2, L"C:\\Links\\app"}};
+    } cases[] = {
+        {false, 1, L"C:\\Apps\\App 1.3"}, {false, 2, L"C:\\Links\\app"},
+        {true, 1, L"C:\\Apps\\App 1.3"},  {true, 2, L"C:\\Links\\app"},
+        {true, 3, L"C:\\Links"},            {true, 4, L"C:\\Links\\app"},
+    };
     for (const auto& c : cases) {
+        standin::SetActionElevated(c.elevated);
         standin::InjectFault("GetFileAttributesW", c.nth, ERROR_ACCESS_DENIED);
         EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()));
         EXPECT_EQ(TakeLog(), Lines({std::wstring(L"Error: Can not read the attributes of ") + c.unreadable +

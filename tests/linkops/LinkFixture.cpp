@@ -8,6 +8,7 @@
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
+#include "platform/posix/LocalMemory.h"
 #include "platform/posix/WideText.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +40,8 @@ void LinkFixture::TearDown() {
     standin::ResetFileSystemStandIn();
     EXPECT_EQ(standin::OpenHandleCount(), 0u);
     EXPECT_EQ(standin::OpenFindHandleCount(), 0u);
+    EXPECT_EQ(standin::OpenKernelHandleCount(), 0u);
+    EXPECT_EQ(standin::OpenLocalMemoryCount(), 0u);
 }
 
 std::vector<std::wstring> LinkFixture::TakeLog() {

@@ -176,16 +176,32 @@ TEST_F(LinkRemoval, RealFileOrDirectoryAtTheLinkPathStays) {
 }
 
 // A link whose attributes cannot be read may well be there: it is not
-// reported removed, and nothing is touched.
+// reported removed, and nothing is touched. An elevated action then reads
+// each level of the link path again.
 TEST_F(LinkRemoval, ALinkThatCannotBeReadIsNotReportedRemoved) {
     MakeFile(L"C:\\Data\\file.txt");
     MakeDirectory(L"C:\\Links");
     MakeLink(L"C:\\Links\\file.txt", L"C:\\Data\\file.txt", false);
-    standin::InjectFault("GetFileAttributesW", 1, ERROR_ACCESS_DENIED);
-    EXPECT_FALSE(linkops::RemoveLink(L"C:\\Links\\file.txt", Session()));
-    EXPECT_EQ(TakeLog(), Lines({L"Error: Can not read the attributes of C:\\Links\\file.txt: " +
-                                accessDeniedText}));
-    EXPECT_TRUE(IsFileLink(L"C:\\Links\\file.txt"));
+    const struct {
+        bool elevated;
+        unsigned nth;
+        const wchar_t* unreadable;
+    } cases[] = {
+        {false, 1, L"C:\\Links\\file.txt"},
+        {true, 1, L"C:\\Links\\file.txt"},
+        {true, 2, L"C:\\Links"},
+        {true, 3, L"C:\\Links\\file.txt"},
+    };
+    for (const auto& c : cases) {
+        standin::SetActionElevated(c.elevated);
+        standin::InjectFault("GetFileAttributesW", c.nth, ERROR_ACCESS_DENIED);
+        EXPECT_FALSE(linkops::RemoveLink(L"C:\\Links\\file.txt", Session()));
+        EXPECT_EQ(TakeLog(), Lines({std::wstring(L"Error: Can not read the attributes of ") +
+                                    c.unreadable + L": " + accessDeniedText}))
+            << c.nth;
+        EXPECT_TRUE(IsFileLink(L"C:\\Links\\file.txt"));
+        standin::ClearFaults();
+    }
 }
 
 TEST_F(LinkRemoval, RemovalTheSystemRefusesLeavesLinkAndDirectories) {

@@ -116,6 +116,43 @@ TEST_F(DeferredActionTest, HandWrittenListIsWalkedChildByChild) {
     EXPECT_EQ(LinkTarget("one"), Posix("data"));
 }
 
+// Run with administrator rights, the actions neither create nor remove
+// through a link that an ordinary user made (C:\ProgramData\Vendor, say,
+// made a junction to System32 before the installation); run as the user,
+// they follow it.
+TEST_F(DeferredActionTest, AnElevatedActionDoesNotFollowALinkAUserMade) {
+    MakeDirectory("data");
+    MakeDirectory("ProgramData");
+    MakeDirectory("System32");
+    MakeDirectory("System32/sub");
+    ASSERT_EQ(symlink((Posix("data") + "/").c_str(), Posix("System32/sub/old").c_str()), 0);
+    MakeUserOwnedLink("ProgramData/Vendor", "System32");
+    const std::wstring create =
+        L"<links><entry symlink=\"C:\\ProgramData\\Vendor\\app\" target=\"C:\\data\"/></links>";
+    const std::wstring remove = L"<links><entry symlink=\"C:\\ProgramData\\Vendor\\sub\\old\" "
+                                L"target=\"C:\\gone\" re_target=\"\" exclude=\"\"/></links>";
+    const std::wstring refusal =
+        L"Error: Not following C:\\ProgramData\\Vendor: a link or junction owned by "
+        L"S-1-5-21-1004336348-1177238915-682003330-1001, not by SYSTEM, Administrators or TrustedInstaller";
+    EXPECT_EQ(Run(CreateLinks, create),
+              (Lines{Create(L"Starting..."), Create(L"Processing data: "), Create(create),
+                     Create(L"Processing: symlink = C:\\ProgramData\\Vendor\\app, target = C:\\data"),
+                     Create(refusal), Create(L"Failed: failed to create link")}));
+    EXPECT_EQ(Run(RemoveLinks, remove),
+              (Lines{Remove(L"Starting..."), Remove(L"Processing data: "), Remove(remove),
+                     Remove(L"Processing: symlink = C:\\ProgramData\\Vendor\\sub\\old, target = "
+                            L"C:\\gone, re_target = , exclude = "),
+                     Remove(refusal), Remove(L"Failed: failed to remove link")}));
+    EXPECT_FALSE(Exists("System32/app"));
+    EXPECT_EQ(LinkTarget("System32/sub/old"), Posix("data"));
+
+    standin::SetActionElevated(false);
+    EXPECT_EQ(Run(CreateLinks, create).back(), Create(L"Success: link is created"));
+    EXPECT_EQ(Run(RemoveLinks, remove).back(), Remove(L"Success: link is removed"));
+    EXPECT_EQ(LinkTarget("System32/app"), Posix("data"));
+    EXPECT_FALSE(Exists("System32/sub"));
+}
+
 TEST_F(DeferredActionTest, RemoveLinksNeedsAllFourAttributes) {
     const std::wstring data =
         L"<links><entry symlink=\"C:\\l\" target=\"C:\\t\" re_target=\"1\"/></links>";

@@ -38,6 +38,7 @@ protected:
         standin::ResetFileSystemStandIn();
         msistd::CurrentSessionHandle = 0;
         EXPECT_EQ(standin::OpenHandleCount(), handlesAtStart) << "an installer handle was left open";
+        EXPECT_EQ(standin::OpenKernelHandleCount(), 0u) << "a file or token handle was left open";
     }
 
     // The POSIX path of `relative` under the root of drive C:.
@@ -50,6 +51,12 @@ protected:
     bool Exists(const std::string& relative) const {
         struct stat status;
         return lstat(Posix(relative).c_str(), &status) == 0;
+    }
+    // A directory link at `relative` to `target` (both under C:), owned by
+    // an ordinary user, as one who may create folders there could make it.
+    void MakeUserOwnedLink(const std::string& relative, const std::string& target) const {
+        ASSERT_EQ(symlink((Posix(target) + "/").c_str(), Posix(relative).c_str()), 0) << relative;
+        ASSERT_TRUE(standin::SetOwner(Posix(relative), "S-1-5-21-1004336348-1177238915-682003330-1001"));
     }
     // Where the link at `relative` points, as a POSIX path; empty for no link.
     std::string LinkTarget(const std::string& relative) const {

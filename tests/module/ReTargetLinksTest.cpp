@@ -93,6 +93,38 @@ TEST_F(ReTargetLinksTest, NoCandidateLeavesTheLinkAlone) {
     EXPECT_EQ(LinkTarget("links/current"), Posix("apps/app-1.0"));
 }
 
+// The directories beside the old target, reached through a link that an
+// ordinary user made, are not listed by an elevated action: no candidate is
+// taken from there.
+TEST_F(ReTargetLinksTest, NoCandidateIsTakenThroughALinkAUserMade) {
+    MakeDirectory("elsewhere");
+    MakeDirectory("elsewhere/app-2.0");
+    MakeDirectory("links");
+    MakeDirectory("apps");
+    MakeDirectoryLink(L"C:\\links\\current", L"C:\\apps");
+    ASSERT_EQ(rmdir(Posix("apps").c_str()), 0);
+    MakeDirectory("ProgramData");
+    MakeUserOwnedLink("ProgramData/Vendor", "elsewhere");
+
+    const std::wstring data = L"<links>" +
+        Entry(L"C:\\links\\current", L"C:\\ProgramData\\Vendor\\app-1.0", L"1") + L"</links>";
+    Lines expected = Opening(data);
+    expected.insert(expected.end(),
+                    {EntryLine(L"C:\\links\\current", L"C:\\ProgramData\\Vendor\\app-1.0", L"1"),
+                     Line(L"Searching new target for the link: C:\\links\\current"),
+                     Line(L"Error: Not following C:\\ProgramData\\Vendor: a link or junction owned by "
+                          L"S-1-5-21-1004336348-1177238915-682003330-1001, not by SYSTEM, "
+                          L"Administrators or TrustedInstaller"),
+                     Line(L"No suitable targets were found in C:\\ProgramData\\Vendor")});
+    EXPECT_EQ(Run(data), expected);
+    EXPECT_EQ(LinkTarget("links/current"), Posix("apps"));
+
+    // Run as the user, the action follows the user's link.
+    standin::SetActionElevated(false);
+    EXPECT_EQ(Run(data).back(), Line(L"Success: link is created. Re-Targeted"));
+    EXPECT_EQ(LinkTarget("links/current"), Posix("ProgramData/Vendor/app-2.0"));
+}
+
 TEST_F(ReTargetLinksTest, LinkIsPointedAtTheNewestCandidate) {
     MakeDirectory("apps");
     MakeDirectory("apps/app-1.0");

@@ -15,7 +15,7 @@ TEST(CommandLine, ReadsEveryOptionInOrder) {
     ASSERT_TRUE(ParseCommandLine({"--drive", "c=/tmp/c", "--property", "A=1=2", "--drive",
                                   "D=/tmp/d", "--drive", "\\\\srv\\apps=/tmp/s", "--property",
                                   "EMPTY=", "--repair", "--rollback",
-                                  "--debug-output", "p.msi"},
+                                  "--debug-output", "--as-user", "p.msi"},
                                  options, error))
         << error;
     ASSERT_EQ(options.drives.size(), 3u);
@@ -31,6 +31,7 @@ TEST(CommandLine, ReadsEveryOptionInOrder) {
     EXPECT_EQ(options.mode, Mode::Repair);
     EXPECT_TRUE(options.rollback);
     EXPECT_TRUE(options.debugOutput);
+    EXPECT_TRUE(options.asUser);
     EXPECT_EQ(options.package, "p.msi");
 }
 
@@ -41,6 +42,7 @@ TEST(CommandLine, DefaultsToAnInstallation) {
     EXPECT_EQ(options.mode, Mode::Install);
     EXPECT_FALSE(options.rollback);
     EXPECT_FALSE(options.debugOutput);
+    EXPECT_FALSE(options.asUser);
     EXPECT_TRUE(options.drives.empty());
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "SimFixture.h"
+#include "platform/posix/FileSystemStandIn.h"
 
 namespace {
 
@@ -69,6 +70,29 @@ TEST_F(PackageRun, UninstallRemovesFileLinksAndDirectoryLinksWhoseTargetIsGone) 
     ASSERT_EQ(Run({"--uninstall"}), 0) << err;
     EXPECT_FALSE(Exists("current"));
     EXPECT_TRUE(Exists("Apps")) << "directories that are not empty stay";
+}
+
+// The actions run elevated unless --as-user: then they follow a link that
+// an ordinary user owns on the way to a link path, else they refuse it.
+TEST_F(PackageRun, ActionsRunElevatedUnlessAsUser) {
+    WritePackage(PackageSpec());
+    std::filesystem::create_directories(drive + "/Program Files (x86)");
+    std::filesystem::create_directories(drive + "/Elsewhere");
+    std::filesystem::create_directory_symlink(drive + "/Elsewhere/", drive + "/Program Files (x86)/Demo");
+    ASSERT_TRUE(standin::SetOwner(std::filesystem::canonical(drive).string() + "/Program Files (x86)/Demo",
+                                  "S-1-5-21-1004336348-1177238915-682003330-1001"));
+    MakeProductTree();
+
+    ASSERT_EQ(Run({}), 0) << err;
+    EXPECT_TRUE(Printed("Tessaline:CreateLinks: Error: Not following C:\\Program Files (x86)\\Demo: "
+                        "a link or junction owned by S-1-5-21-1004336348-1177238915-682003330-1001, "
+                        "not by SYSTEM, Administrators or TrustedInstaller"))
+        << out;
+    EXPECT_FALSE(Exists("current"));
+
+    ASSERT_EQ(Run({"--as-user"}), 0) << err;
+    EXPECT_TRUE(Printed("Tessaline:CreateLinks: Success: link is created")) << out;
+    EXPECT_TRUE(IsLink("current"));
 }
 
 TEST_F(PackageRun, RollbackRunsTheRollbackActionsInReverseAfterTheScript) {

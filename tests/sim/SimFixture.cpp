@@ -4,6 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
 #include "tools/tessaline-sim/Simulator.h"
 
@@ -117,6 +118,8 @@ SimFixture::SimFixture()
 
 void SimFixture::TearDown() {
     EXPECT_EQ(standin::OpenHandleCount(), 0u) << "the simulator left handles open";
+    EXPECT_EQ(standin::OpenKernelHandleCount(), 0u) << "the simulator left handles open";
+    standin::ResetFileSystemStandIn();
 }
 
 void SimFixture::WritePackage(const PackageSpec& spec) {

@@ -8,6 +8,7 @@
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
+#include "platform/posix/LocalMemory.h"
 #include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/CallCheck.h"
 #include "tests/sweep/FreshStandIns.h"
@@ -132,6 +133,8 @@ RunOutcome RunOnce(const Scenario& scenario, Action action, const Fault& fault) 
     }
     outcome.handlesLeft = standin::OpenHandleCount() - handlesBefore;
     outcome.findHandlesLeft = standin::OpenFindHandleCount();
+    outcome.kernelHandlesLeft = standin::OpenKernelHandleCount();
+    outcome.localBlocksLeft = standin::OpenLocalMemoryCount();
     standin::ClearDebugOutput();
     outcome.leaked = LeakCheck();
     return outcome;

@@ -39,6 +39,8 @@ struct RunOutcome {
     std::map<std::wstring, std::wstring> properties;  // the six, after the run
     size_t handlesLeft = 0;     // installer handles still open after cleanup
     size_t findHandlesLeft = 0;
+    size_t kernelHandlesLeft = 0;  // files and tokens
+    size_t localBlocksLeft = 0;    // blocks for LocalFree not released
     bool leaked = false;        // a leak check after the run found memory lost
 };
 

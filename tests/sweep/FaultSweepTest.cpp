@@ -63,6 +63,10 @@ std::vector<std::string> Problems(const Sweep& sweep, const RunOutcome& run, con
         problems.push_back(std::to_string(run.handlesLeft) + " installer handle(s) left open");
     if (run.findHandlesLeft != 0)
         problems.push_back(std::to_string(run.findHandlesLeft) + " listing(s) left open");
+    if (run.kernelHandlesLeft != 0)
+        problems.push_back(std::to_string(run.kernelHandlesLeft) + " file or token handle(s) left open");
+    if (run.localBlocksLeft != 0)
+        problems.push_back(std::to_string(run.localBlocksLeft) + " LocalFree block(s) not released");
     if (run.leaked && !leakSeen) {
         leakSeen = true;  // later checks report the same blocks again
         problems.push_back("memory leaked (see the leak report above)");
@@ -120,7 +124,7 @@ void ExpectMainPath(const Sweep& sweep, const RunOutcome& clean) {
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"\t"), 5u) << LogText(log);
     } else if (name == "CreateLinks") {
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"Success: link is created"), 4u) << LogText(log);
-        EXPECT_EQ(CountStarting(log, sweep.prefix + L"Failed: "), 2u) << LogText(log);
+        EXPECT_EQ(CountStarting(log, sweep.prefix + L"Failed: "), 3u) << LogText(log);
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"Remove Current Link"), 1u) << LogText(log);
     } else if (name == "RemoveLinks") {
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"Success: link is removed"), 3u) << LogText(log);
@@ -131,7 +135,10 @@ void ExpectMainPath(const Sweep& sweep, const RunOutcome& clean) {
             << LogText(log);
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"New target is found: C:\\apps1\\App 1.10"), 1u)
             << LogText(log);
-        EXPECT_EQ(CountStarting(log, sweep.prefix + L"No suitable targets were found in "), 1u) << LogText(log);
+        EXPECT_EQ(CountStarting(log, sweep.prefix + L"No suitable targets were found in "), 2u) << LogText(log);
+    }
+    if (name != "ScanTable") {
+        EXPECT_EQ(CountStarting(log, sweep.prefix + L"Error: Not following "), 1u) << LogText(log);
     }
     bool leakSeen = false;
     EXPECT_EQ(Joined(Problems(sweep, clean, clean, false, leakSeen)), "");
@@ -178,6 +185,9 @@ const char* const PlatformFunctions[] = {
     "GetFileAttributesW", "CreateDirectoryW", "RemoveDirectoryW", "DeleteFileW", "MoveFileExW",
     "CreateSymbolicLinkW", "FindFirstFileW", "FindNextFileW", "GetEnvironmentVariableW",
     "GetModuleHandleW", "GetProcAddress", "GetLastError", "SetLastError",
+    "GetCurrentProcess", "GetCurrentThread", "OpenThreadToken", "OpenProcessToken",
+    "GetTokenInformation", "CreateFileW", "GetSecurityInfo", "IsWellKnownSid", "EqualSid",
+    "ConvertSidToStringSidW",
     "FormatMessageW", "LocalFree", "OutputDebugStringW", "VerSetConditionMask", "VerifyVersionInfoW",
     "CoCreateInstance", "IXMLDOMDocument::createElement", "IXMLDOMDocument::createAttribute",
     "IXMLDOMAttribute::put_value", "IXMLDOMNamedNodeMap::setNamedItem", "IXMLDOMNode::appendChild",
@@ -186,9 +196,10 @@ const char* const PlatformFunctions[] = {
 
 // Closes that run in an owner's destructor, where a thrown exception would
 // end the process. On Windows a close cannot throw, and the stand-ins'
-// FindClose and MsiCloseHandle swallow a planned std::bad_alloc: these calls
-// have no out-of-memory to sweep and are counted apart.
-const char* const ClosesInDestructors[] = {"FindClose"};
+// FindClose, CloseHandle and MsiCloseHandle swallow a planned
+// std::bad_alloc: these calls have no out-of-memory to sweep and are counted
+// apart.
+const char* const ClosesInDestructors[] = {"FindClose", "CloseHandle"};
 
 // How many times the scenario calls `function`: found by failing it with a
 // code, which throws nothing.

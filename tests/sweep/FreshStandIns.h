@@ -1,6 +1,7 @@
 // Puts the stand-ins in the state every action run starts from: no planned
 // fault, no captured debug output, a Windows that has symbolic links and the
-// privilege to make them, and no current session. Header-only, so that the
+// privilege to make them, an elevated action, no planted owner, and no
+// current session. Header-only, so that the
 // robustness tests share it too.
 #pragma once
 
@@ -17,6 +18,8 @@ inline void ResetStandIns() {
     standin::SetWindowsVersion(6, 1);
     standin::SetSymbolicLinkPrivilege(true);
     standin::SetSymbolicLinksAvailable(true);
+    standin::SetActionElevated(true);
+    standin::ClearOwners();
     msistd::CurrentSessionHandle = 0;
 }
 

@@ -28,6 +28,11 @@ void RemoveDirectory(const std::wstring& path) {
     RemoveDirectoryW(path.c_str());
 }
 
+void MakeUserOwnedLink(const std::wstring& link, const std::wstring& target) {
+    MakeLink(link, target, true);
+    standin::SetOwner(standin::ToPosixPath(link), "S-1-5-21-1004336348-1177238915-682003330-1001");
+}
+
 std::wstring LinkListText(const std::vector<ListEntry>& entries) {
     std::wstring text = L"<links>";
     for (const auto& e : entries) {
@@ -59,6 +64,11 @@ void PrepareCreate() {
     RemoveDirectory(L"C:\\targets\\gone");
     MakeDirectories(L"C:\\c5");
     MakeFile(L"C:\\c5\\real.txt");
+    // A link an ordinary user made, to a folder that no entry owns.
+    MakeDirectories(L"C:\\far7");
+    MakeFile(L"C:\\far7\\keep.txt");
+    MakeDirectories(L"C:\\c7");
+    MakeUserOwnedLink(L"C:\\c7\\via", L"C:\\far7");
 }
 
 void PrepareRemove() {
@@ -78,6 +88,11 @@ void PrepareRemove() {
     MakeDirectories(L"C:\\r4");
     MakeDirectories(L"C:\\r5");
     MakeFile(L"C:\\r5\\real.txt");
+    // The link lies beyond a link an ordinary user made.
+    MakeDirectories(L"C:\\far6");
+    MakeLink(L"C:\\far6\\link", L"C:\\targets\\dirA", true);
+    MakeDirectories(L"C:\\r6");
+    MakeUserOwnedLink(L"C:\\r6\\via", L"C:\\far6");
 }
 
 void PrepareReTarget() {
@@ -96,6 +111,11 @@ void PrepareReTarget() {
     MakeDirectories(L"C:\\apps5\\v2");
     MakeDirectories(L"C:\\apps5\\v3");
     MakeDirectories(L"C:\\t5");
+    // The search directory lies beyond a link an ordinary user made.
+    MakeDirectories(L"C:\\far8\\App 1.1");
+    MakeDirectories(L"C:\\apps6");
+    MakeUserOwnedLink(L"C:\\apps6\\via", L"C:\\far8");
+    MakeDirectories(L"C:\\t6");
 }
 
 }  // namespace
@@ -110,6 +130,7 @@ const DeferredScenario& CreateLinksScenario() {
             {L"C:\\c4\\x", L"C:\\targets\\missing", L"", L""},               // no target
             {L"C:\\c5\\real.txt", L"C:\\targets\\dirA", L"", L""},           // a real file there
             {L"C:\\c6\\trail\\", L"C:\\targets\\dirA", L"", L""},            // trailing separator
+            {L"C:\\c7\\via\\link", L"C:\\targets\\dirA", L"", L""},         // through a user's link
         }};
     return scenario;
 }
@@ -123,6 +144,7 @@ const DeferredScenario& RemoveLinksScenario() {
             {L"C:\\r3\\d", L"C:\\targets\\dirA", L"0", L""},            // target directory stays
             {L"C:\\r4\\none", L"C:\\targets\\gone", L"", L""},          // nothing there
             {L"C:\\r5\\real.txt", L"C:\\targets\\gone", L"", L""},      // a real file there
+            {L"C:\\r6\\via\\link", L"C:\\targets\\gone", L"", L""},   // through a user's link
         }};
     return scenario;
 }
@@ -136,6 +158,7 @@ const DeferredScenario& ReTargetLinksScenario() {
             {L"C:\\t3\\app", L"C:\\apps1\\App 1.9", L"1", L""},       // old target still there
             {L"C:\\t4\\app", L"C:\\apps4\\App 1.0", L"1", L"beta"},   // no candidate
             {L"C:\\t5\\sub\\app", L"C:\\apps5\\v1", L"2", L""},       // made anew: v3
+            {L"C:\\t6\\app", L"C:\\apps6\\via\\App 1.0", L"1", L""}, // search through a user's link
         }};
     return scenario;
 }

@@ -39,5 +39,7 @@ void MakeDirectories(const std::wstring& path);
 void MakeFile(const std::wstring& path);
 void MakeLink(const std::wstring& link, const std::wstring& target, bool directory);
 void RemoveDirectory(const std::wstring& path);
+// A directory link owned by an ordinary user.
+void MakeUserOwnedLink(const std::wstring& link, const std::wstring& target);
 
 }  // namespace sweep

@@ -79,6 +79,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
             options.rollback = true;
         } else if (argument == "--debug-output") {
             options.debugOutput = true;
+        } else if (argument == "--as-user") {
+            options.asUser = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--version") {
@@ -106,8 +108,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
 std::string UsageText() {
     std::ostringstream text;
     text << "Usage: tessaline-sim [--drive X=DIR]... [--property NAME=VALUE]...\n"
-            "                     [--uninstall | --repair] [--rollback] [--debug-output]\n"
-            "                     PACKAGE.msi\n"
+            "                     [--uninstall | --repair] [--rollback] [--as-user]\n"
+            "                     [--debug-output] PACKAGE.msi\n"
             "\n"
             "Runs the Tessaline custom actions of a real .msi package against local\n"
             "directories, and prints the installer log they write.\n"
@@ -122,6 +124,12 @@ std::string UsageText() {
             "                         (neither: a first installation)\n"
             "  --rollback             after the deferred actions, run the rollback actions\n"
             "                         in reverse order, as a failed installation would\n"
+            "  --as-user              run the actions as the user who started the\n"
+            "                         installation; by default they run elevated, as\n"
+            "                         deferred actions without impersonation do, and do\n"
+            "                         not follow a link or junction on their paths that\n"
+            "                         an ordinary user owns (an entry of another POSIX\n"
+            "                         user than root or the one running this)\n"
             "  --debug-output         echo the actions' debug output to stderr\n"
             "  --help                 this text\n"
             "  --version              the version of Tessaline this tool belongs to\n"

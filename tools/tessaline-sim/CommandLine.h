@@ -23,6 +23,7 @@ struct Options {
     Mode mode = Mode::Install;
     bool rollback = false;
     bool debugOutput = false;
+    bool asUser = false;  // the actions run as the user, not elevated
     bool help = false;
     bool version = false;
     std::string package;

@@ -76,6 +76,7 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out,
             standin::MapShare(drive.volume, drive.directory);
     }
     standin::EchoDebugOutput(options.debugOutput);
+    standin::SetActionElevated(!options.asUser);
     package::SetStandardEnvironment();
 
     const msistd::CMSIHANDLE session(standin::CreateSession(database.MsiHandle()), true);

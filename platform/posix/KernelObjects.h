@@ -1,0 +1,25 @@
+// The kernel objects the stand-ins open for the library: entries opened by
+// CreateFileW and access tokens. A handle is the address of its object in
+// one table; CloseHandle releases it, and tests can ask how many are open
+// (FileSystemStandIn.h).
+#pragma once
+
+#include "SecurityIdentifiers.h"
+#include "WinTypes.h"
+
+namespace standin {
+
+struct KernelObject {
+    enum class Kind { File, Token } kind = Kind::File;
+    SidBytes sid;           // File: its owner; Token: its user
+    bool elevated = false;  // Token: what TokenElevation answers
+};
+
+// A new handle to a copy of `object`; null when memory runs out.
+HANDLE OpenKernelObject(const KernelObject& object);
+
+// A copy of the object behind `handle`; false when the handle is not open
+// or names an object of another kind.
+bool ReadKernelObject(HANDLE handle, KernelObject::Kind kind, KernelObject& object);
+
+}  // namespace standin
