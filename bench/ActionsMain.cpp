@@ -9,7 +9,7 @@
 // no plain loop. log_cpu is the time the run's log lines take when written
 // again on their own; log_share is that over library_cpu.
 //
-//   bench_actions create|remove|scan|search|check|list|log-lines|log-long-line
+//   bench_actions create|remove|scan|search|sim|check|list|log-lines|log-long-line
 //                 [--sizes 1000,10000] [--reps 3] [--warm-ups 1]
 //                 [--heap kept|fresh]
 //
@@ -68,7 +68,7 @@ void Print(const std::vector<bench::Measurement>& results, const std::string& su
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs("usage: bench_actions create|remove|scan|search|check|list|log-lines|log-long-line [--sizes A,B,...] [--reps N] [--warm-ups N] [--heap kept|fresh]\n", stderr);
+        std::fputs("usage: bench_actions create|remove|scan|search|sim|check|list|log-lines|log-long-line [--sizes A,B,...] [--reps N] [--warm-ups N] [--heap kept|fresh]\n", stderr);
         return 2;
     }
     const std::string item = argv[1];
@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
         plan.sizes = {100000, 1000000, 5000000};
     else if (item == "check" || item == "list")
         plan.sizes = {10000, 30000, 100000};
+    else if (item == "sim")
+        plan.sizes = {2000, 20000};
     else
         plan.sizes = {1000, 10000, 50000};
     for (int i = 2; i + 1 < argc; i += 2) {
@@ -113,6 +115,8 @@ int main(int argc, char** argv) {
             Print(bench::RunScanTable(plan), suffix);
         else if (item == "search")
             Print(bench::RunTargetSearch(plan), suffix);
+        else if (item == "sim")
+            Print(bench::RunSimulatorInstall(plan), suffix);
         else if (item == "check")
             Print(bench::RunTessalineCheck(plan), suffix);
         else if (item == "list")

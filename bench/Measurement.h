@@ -30,6 +30,8 @@ std::vector<Measurement> RunCreateLinks(const RunPlan& plan);
 std::vector<Measurement> RunRemoveLinks(const RunPlan& plan);
 std::vector<Measurement> RunScanTable(const RunPlan& plan);
 std::vector<Measurement> RunTargetSearch(const RunPlan& plan);
+// The simulator's install of a package of N links against the plain loop.
+std::vector<Measurement> RunSimulatorInstall(const RunPlan& plan);
 // The authoring command over a table of N rows.
 std::vector<Measurement> RunTessalineCheck(const RunPlan& plan);
 std::vector<Measurement> RunTessalineList(const RunPlan& plan);

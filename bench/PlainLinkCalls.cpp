@@ -23,10 +23,31 @@ bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The attributes of `path` (missing: the last error is read); for a reparse
+// point, true in `link` when its tag (from a listing of the path itself) is
+// a symbolic link's.
+DWORD Inspect(const std::wstring& path, bool& link) {
+    link = false;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        (void)GetLastError();
+        return attributes;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return attributes;
+    WIN32_FIND_DATAW entry;
+    const HANDLE listing = FindFirstFileW(path.c_str(), &entry);
+    if (listing == INVALID_HANDLE_VALUE)
+        return INVALID_FILE_ATTRIBUTES;
+    link = entry.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
+    FindClose(listing);
+    return attributes;
+}
+
 // The action's token: the thread has none, the process's says elevated.
 void ReadToken() {
     HANDLE token = nullptr;
-    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) &&
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) && GetLastError() == ERROR_NO_TOKEN &&
         OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
         TOKEN_ELEVATION elevation = {};
         DWORD size = 0;
@@ -54,14 +75,16 @@ void ReadOwner(const std::wstring& level) {
 }
 
 // Reads the levels of `path` below its drive ("C:") down to the first that
-// is missing, and the owner of each reparse point; answers where the first
-// missing level ends, npos when none is.
+// is missing (then the last error too), and the owner of each reparse
+// point; answers where the first missing level ends, npos when none is.
 std::wstring::size_type ReadLevels(const std::wstring& path) {
     for (std::wstring::size_type end = path.find(L'\\', 3);; end = path.find(L'\\', end + 1)) {
         const std::wstring level = path.substr(0, end);
         const DWORD attributes = GetFileAttributesW(level.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES)
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            (void)GetLastError();
             return level.size();
+        }
         if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
             ReadOwner(level);
         if (end == std::wstring::npos)
@@ -84,43 +107,69 @@ void MakeParents(const std::wstring& directory) {
     }
 }
 
+// The standard folders a climb of emptied directories must stop at, read as
+// the library reads them for each directory: none of them is set to a
+// scratch directory, so the answer is always no.
+bool IsStandardFolder(const std::wstring& directory) {
+    static const wchar_t* const names[] = {
+        L"SystemRoot", L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"ProgramData",
+        L"ALLUSERSPROFILE", L"PUBLIC", L"USERPROFILE", L"APPDATA", L"LOCALAPPDATA",
+    };
+    wchar_t value[MAX_PATH];
+    bool found = false;
+    for (const wchar_t* name : names) {
+        const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+        found = found || (length > 0 && length < MAX_PATH && directory == value);
+    }
+    return found;
+}
+
 }  // namespace
 
 bool PlainCreateLink(const LinkPair& pair) {
-    if (!Exists(pair.target))
+    bool link = false;
+    const DWORD targetAttributes = Inspect(pair.target, link);
+    if (targetAttributes == INVALID_FILE_ATTRIBUTES)
         return false;
-    if (Exists(pair.link))
+    if (Inspect(pair.link, link) != INVALID_FILE_ATTRIBUTES)
         return false;
     ReadToken();
     const std::wstring::size_type missing = ReadLevels(pair.link);
-    const DWORD targetAttributes = GetFileAttributesW(pair.target.c_str());
-    MakeParents(ParentOf(pair.link));
-    if (missing <= ParentOf(pair.link).size())
-        ReadLevels(ParentOf(pair.link));
+    const std::wstring parent = ParentOf(pair.link);
+    MakeParents(parent);
+    if (missing <= parent.size())
+        ReadLevels(parent);
     const DWORD flags = (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+    SetLastError(ERROR_SUCCESS);
     const bool made = SymbolicLinkFunction()(pair.link.c_str(), pair.target.c_str(), flags) != 0;
     (void)GetLastError();
-    return made;
+    return made && Inspect(pair.link, link) != INVALID_FILE_ATTRIBUTES && link;
 }
 
 bool PlainRemoveLink(const LinkPair& pair) {
-    const DWORD targetAttributes = GetFileAttributesW(pair.target.c_str());
+    bool link = false;
+    const DWORD targetAttributes = Inspect(pair.target, link);
     if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return false;
-    const DWORD linkAttributes = GetFileAttributesW(pair.link.c_str());
-    if (linkAttributes == INVALID_FILE_ATTRIBUTES || (linkAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    const DWORD linkAttributes = Inspect(pair.link, link);
+    if (linkAttributes == INVALID_FILE_ATTRIBUTES || !link)
         return false;
     ReadToken();
     ReadLevels(pair.link);
-    const bool directory = (GetFileAttributesW(pair.link.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    const bool removed = directory ? RemoveDirectoryW(pair.link.c_str()) != 0
-                                   : DeleteFileW(pair.link.c_str()) != 0;
+    SetLastError(ERROR_SUCCESS);
+    const bool removed = (linkAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? RemoveDirectoryW(pair.link.c_str()) != 0
+                                                                          : DeleteFileW(pair.link.c_str()) != 0;
     (void)GetLastError();
     for (std::wstring level = ParentOf(pair.link); Exists(level); level = ParentOf(level)) {
-        if (!RemoveDirectoryW(level.c_str()))
+        if (IsStandardFolder(level) || !RemoveDirectoryW(level.c_str()))
             break;
     }
     return removed;
+}
+
+void PlainListingCheck(const std::wstring& directory) {
+    ReadToken();
+    ReadLevels(directory);
 }
 
 }  // namespace bench

@@ -1,5 +1,7 @@
 // The target search in a directory of N subdirectories against a plain
-// listing loop over the same directory that reads every name and attribute.
+// listing loop over the same directory that reads every name and attribute,
+// after the token and the directory's levels, as an elevated action reads
+// them before it lists.
 #include <sys/stat.h>
 
 #include <stdexcept>
@@ -9,6 +11,7 @@
 #include "bench/Interleave.h"
 #include "bench/LogReplay.h"
 #include "bench/Measurement.h"
+#include "bench/PlainLinkCalls.h"
 #include "bench/ScratchDrive.h"
 #include "bench/Stopwatch.h"
 #include "linkops/TargetSearch.h"
@@ -75,6 +78,7 @@ bool IsPlainDirectory(DWORD attributes) {
 Duration RunPlain(const std::wstring& directory, size_t count) {
     std::vector<std::wstring> names;
     Stopwatch watch;
+    PlainListingCheck(directory);
     WIN32_FIND_DATAW entry;
     const HANDLE listing = FindFirstFileW((directory + L"\\*").c_str(), &entry);
     if (listing != INVALID_HANDLE_VALUE) {

@@ -9,35 +9,39 @@ namespace linkops {
 
 namespace {
 
+const wchar_t* const PublicVariable = L"PUBLIC";
 const wchar_t* const FolderVariables[] = {
     L"SystemRoot", L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"ProgramData",
-    L"ALLUSERSPROFILE", L"PUBLIC", L"USERPROFILE", L"APPDATA", L"LOCALAPPDATA",
+    L"ALLUSERSPROFILE", PublicVariable, L"USERPROFILE", L"APPDATA", L"LOCALAPPDATA",
 };
 
-// The value of environment variable `name`; empty when it is not set.
+// The value of environment variable `name`; empty when it is not set. Most
+// values fit a path's length: no allocation but the answer's then.
 std::wstring EnvironmentValue(const wchar_t* name) {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length =
-            GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0)
-            return std::wstring();
-        if (length < buffer.size())
-            return std::wstring(buffer.data(), length);
+    wchar_t value[MAX_PATH];
+    DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    if (length < MAX_PATH)
+        return std::wstring(value, length);
+    std::vector<wchar_t> buffer;
+    do {
         buffer.resize(length);  // the size it takes, null included
-    }
+        length = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
+    } while (length >= buffer.size());
+    return std::wstring(buffer.data(), length);
 }
 
 }  // namespace
 
 bool IsSystemFolder(const std::wstring& path) {
+    std::wstring publicFolder;
     for (const wchar_t* name : FolderVariables) {
         const std::wstring folder = EnvironmentValue(name);
         if (!folder.empty() && SamePath(path, folder))
             return true;
+        if (name == PublicVariable)
+            publicFolder = folder;
     }
     // No variable names the Users folder: it is the one that holds Public.
-    const std::wstring publicFolder = EnvironmentValue(L"PUBLIC");
     return !publicFolder.empty() && SamePath(path, ParentPath(StripTrailingSeparator(publicFolder)));
 }
 

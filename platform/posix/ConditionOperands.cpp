@@ -94,7 +94,7 @@ bool CompareTexts(const std::wstring& leftText, Comparator comparator, bool igno
 }
 
 bool IsNumber(const Operand& operand) {
-    return operand.kind == Operand::Kind::Integer || operand.kind == Operand::Kind::UnknownState;
+    return operand.kind == Operand::Kind::Integer;
 }
 
 // The integer a symbol's value reads as, if any.
@@ -133,9 +133,6 @@ bool IsTrue(const Operand& operand) {
     case Operand::Kind::Literal:
     case Operand::Kind::Symbol:
         return !operand.text.empty();
-    case Operand::Kind::UnknownState:
-        // Windows answers false for a feature or component that does not exist.
-        return false;
     }
     return false;
 }

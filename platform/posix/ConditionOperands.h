@@ -24,11 +24,10 @@ struct Operand {
         Integer,       // an integer written in the condition
         Literal,       // a quoted string: always text
         Symbol,        // a property or environment value: an integer when it reads as one
-        UnknownState,  // $comp ?comp &feat !feat, whose states the stand-in does not know
     };
     Kind kind = Kind::Literal;
     std::wstring text;    // Literal, Symbol
-    int32_t integer = 0;  // Integer, UnknownState
+    int32_t integer = 0;  // Integer
 };
 
 // "-"? digit+ and nothing else ("5", "-0", "000"; not "+0", "0 ", "0x00",

@@ -153,9 +153,10 @@ private:
             operand.text = ReadEnvironmentVariable(token.text).value_or(std::wstring());
             break;
         case Token::Source::State:
-            // INSTALLSTATE_UNKNOWN: no component or feature is known here.
-            operand.kind = Operand::Kind::UnknownState;
-            operand.integer = -1;
+            // No feature or component is known here, and Windows reads the
+            // state of one that does not exist as no value at all: false
+            // alone, equal to "", unequal to any integer.
+            operand.kind = Operand::Kind::Symbol;
             break;
         }
         return operand;

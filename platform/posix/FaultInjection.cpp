@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace standin {
@@ -19,6 +20,9 @@ struct FaultState {
     std::mutex lock;
     std::vector<PlannedFault> planned;
     std::map<std::string, unsigned> callsByName;
+    // Each caller names itself with a literal: its address finds its count
+    // in callsByName (whose entries stay put) without a string compare.
+    std::unordered_map<const char*, unsigned*> countOfName;
     unsigned calls = 0;
     std::string lastInjected;
 };
@@ -48,6 +52,7 @@ void ClearFaults() {
     std::lock_guard<std::mutex> guard(s.lock);
     s.planned.clear();
     s.callsByName.clear();
+    s.countOfName.clear();
     s.calls = 0;
     s.lastInjected.clear();
 }
@@ -56,6 +61,13 @@ unsigned PlatformCallCount() {
     FaultState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     return s.calls;
+}
+
+unsigned CallsOf(const std::string& function) {
+    FaultState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    const auto found = s.callsByName.find(function);
+    return found == s.callsByName.end() ? 0 : found->second;
 }
 
 std::string LastInjectedFunction() {
@@ -69,7 +81,10 @@ bool ShouldFail(const char* function, uint32_t defaultCode, uint32_t& code) {
     FaultKind kind = FaultKind::FailWithCode;
     {
         std::lock_guard<std::mutex> guard(s.lock);
-        unsigned byName = ++s.callsByName[function];
+        unsigned*& count = s.countOfName[function];
+        if (!count)
+            count = &s.callsByName[function];
+        const unsigned byName = ++*count;
         unsigned overall = ++s.calls;
         auto hit = s.planned.end();
         for (auto it = s.planned.begin(); it != s.planned.end(); ++it) {

@@ -27,10 +27,14 @@ void ClearFaults();
 // Platform calls counted since the last ClearFaults, all names together.
 unsigned PlatformCallCount();
 
+// Calls of `function` counted since the last ClearFaults.
+unsigned CallsOf(const std::string& function);
+
 // The name of the last function that had a fault injected (empty when none).
 std::string LastInjectedFunction();
 
-// Called by every stand-in function on entry. Counts the call; when a fault is
+// Called by every stand-in function on entry, `function` a string literal
+// (its address stands for the name). Counts the call; when a fault is
 // planned for it, answers true and sets `code` (with `defaultCode` when the
 // fault came from InjectFaultAtCall), or throws std::bad_alloc.
 bool ShouldFail(const char* function, uint32_t defaultCode, uint32_t& code);

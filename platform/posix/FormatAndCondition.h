@@ -21,6 +21,11 @@ std::wstring FormatTemplate(const std::wstring& templateText,
                             const std::vector<std::optional<std::wstring>>& fields,
                             const PropertyLookup* properties);
 
+// True when FormatTemplate gives `templateText` back as it is, whatever the
+// fields and properties: a text that is not empty and holds no bracket or
+// brace.
+bool FormatsToItself(const std::wstring& templateText);
+
 // Evaluates `condition` as MsiEvaluateConditionW does; answers an
 // MSICONDITION value (0 false, 1 true, 2 none, 3 error).
 int EvaluateCondition(const std::wstring& condition, const PropertyLookup& properties);

@@ -16,12 +16,18 @@
 //   '{' stays and what follows it is formatted. A closer that meets frames
 //   still open inside its own settles them that way first ("{[1.} [1]" gives
 //   "{[1.} " and field 1).
-// - A group counts only the references written directly in it (inside
-//   brackets too); a nested group settles its own references and gives the
-//   outer group plain text. "{}" vanishes.
+// - Groups do not nest: a '{' inside a group is plain text and the group
+//   ends at the first '}' ("{abc{d[one]ef}}" gives "abc{dmercuryef}", as
+//   Windows answers). A group inside a reference's brackets is a group of
+//   its own. A group counts the references in it, inside brackets too.
+//   "{}" vanishes.
 // - In a session "[\c]" and "[~]" are text, not references: they do not make
 //   a group drop or keep its braces, and a reference whose name holds them
 //   stays as written ("[[\3]]" gives "[3]", as Windows answers).
+// - A field number that a property's or an environment variable's value
+//   wrote names no field: "[[P]]" with P = "1" gives "[1]", as Windows
+//   answers. A number that field values wrote does ("[[1]]" with field 1 =
+//   "2" gives field 2).
 // - "[0]" is the template itself, unformatted.
 // - "{{" drops everything up to the next "}}" ("{{def}}" and "{{[1]}}" give
 //   nothing); with no "}}" after it, every brace from there on is plain text
@@ -58,6 +64,9 @@ struct Frame {
     bool escape = false;
     // The content holds text from "[\c]" or "[~]": it cannot name anything.
     bool holdsEscapedText = false;
+    // The content holds text from a property's or environment variable's
+    // value: as a name it can name a property, never a field.
+    bool holdsValueText = false;
     // References met in this frame (for a group: the ones it decides on).
     bool sawReference = false;
     bool sawEmptyReference = false;
@@ -70,15 +79,29 @@ struct Resolution {
     bool isReference = false;  // false: plain text
     bool isEscapedText = false;
     bool keptAsWritten = false;
+    bool isValueText = false;  // a property's or environment variable's value
 };
 
-// Appends `piece`, taking its buffer when `to` is empty: nested groups then
-// hand their text outwards without copying it at every level.
+// Appends `piece`, taking its buffer when `to` is empty: groups nested
+// through brackets then hand their text outwards without copying it at
+// every level.
 void AppendMoved(std::wstring& to, std::wstring&& piece) {
     if (to.empty())
         to = std::move(piece);
     else
         to += piece;
+}
+
+// The index of the first bracket or brace of `text` at or after `from`; the
+// text's length when there is none.
+size_t NextSpecial(const std::wstring& text, size_t from) {
+    const size_t end = text.size();
+    for (; from < end; ++from) {
+        const wchar_t c = text[from];
+        if (c == L'[' || c == L']' || c == L'{' || c == L'}')
+            break;
+    }
+    return from;
 }
 
 bool AllDigits(const std::wstring& text) {
@@ -108,14 +131,33 @@ public:
 
     std::wstring Format() {
         frames_.push_back(Frame{});
-        for (at_ = 0; at_ < template_.size(); ++at_)
+        frames_.front().text.reserve(template_.size());
+        const size_t end = template_.size();
+        for (at_ = 0; at_ < end; ++at_) {
+            // Text between brackets and braces goes in whole.
+            const size_t special = NextSpecial(template_, at_);
+            if (special > at_) {
+                TakeText(special);
+                at_ = special;
+                if (at_ == end)
+                    break;
+            }
             Take(template_[at_]);
+        }
         if (frames_.size() > 1)
             SettleUnclosedAbove(0, template_.size());
         return std::move(frames_.front().text);
     }
 
 private:
+    // The plain characters from at_ up to `end`: into the innermost frame,
+    // or dropped after an escape's character.
+    void TakeText(size_t end) {
+        Frame& top = frames_.back();
+        if (!top.escape)
+            top.text.append(template_, at_, end - at_);
+    }
+
     void Take(wchar_t c) {
         Frame& top = frames_.back();
         if (top.escape) {
@@ -134,7 +176,8 @@ private:
             }
             break;
         case L'{':
-            if (bracesAreText_)
+            // Inside a group a brace is text: groups do not nest.
+            if (bracesAreText_ || top.kind == FrameKind::Group)
                 break;
             if (at_ + 1 < template_.size() && template_[at_ + 1] == L'{') {
                 if (DropDoubleBraces())
@@ -244,6 +287,8 @@ private:
         parent.text += resolved.text;
         if (resolved.isEscapedText)
             parent.holdsEscapedText = true;
+        if (resolved.isValueText && !resolved.text.empty())
+            parent.holdsValueText = true;
         // References inside the name count for the enclosing group too.
         parent.sawReference = parent.sawReference || reference.sawReference;
         parent.sawEmptyReference = parent.sawEmptyReference || reference.sawEmptyReference;
@@ -259,6 +304,7 @@ private:
     void CloseGroup(size_t index) {
         Frame group = TakeFrame(index);
         Frame& parent = frames_.back();
+        parent.holdsValueText = parent.holdsValueText || group.holdsValueText;
 
         if (group.sawReferenceAsWritten) {
             // Nothing can tell whether that reference would give text.
@@ -292,6 +338,8 @@ private:
         }
         if (reference.holdsEscapedText)
             return {L'[' + name + L']', false, false};
+        if (AllDigits(name) && reference.holdsValueText)
+            return {L'[' + name + L']', false, false};
         if (AllDigits(name)) {
             if (fieldReferences_ == FieldReferences::AsWritten)
                 return AsWritten(L'[' + name + L']');
@@ -308,7 +356,8 @@ private:
             return {std::wstring(1, name[1]), false, true};
         switch (name[0]) {
         case L'%':
-            return {ReadEnvironmentVariable(name.substr(1)).value_or(std::wstring()), true, false};
+            return {ReadEnvironmentVariable(name.substr(1)).value_or(std::wstring()), true, false, false,
+                    true};
         case L'#':  // file paths, component directories: known only after costing
         case L'!':
         case L'$':
@@ -319,7 +368,7 @@ private:
         std::wstring value;
         if (!*properties_ || !(*properties_)(name, value))
             value.clear();
-        return {std::move(value), true, false};
+        return {std::move(value), true, false, false, true};
     }
 
     std::wstring FieldText(const std::wstring& digits) {
@@ -372,10 +421,17 @@ std::wstring ListFields(const FieldList& fields, const PropertyLookup* propertie
 
 }  // namespace
 
+bool FormatsToItself(const std::wstring& templateText) {
+    return !templateText.empty() && NextSpecial(templateText, 0) == templateText.size();
+}
+
 std::wstring FormatTemplate(const std::wstring& templateText, const FieldList& fields,
                             const PropertyLookup* properties) {
     if (templateText.empty())
         return ListFields(fields, properties);
+    // Most templates (log lines among them) hold no brackets or braces.
+    if (FormatsToItself(templateText))
+        return templateText;
     return TemplateFormatter(templateText, fields, properties).Format();
 }
 

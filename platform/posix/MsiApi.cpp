@@ -54,6 +54,9 @@ std::wstring FormatRecord(const MsiSession* session, const MsiRecord& record) {
         std::lock_guard<std::mutex> guard(record.lock);
         if (record.fields[0])
             templateText = *record.fields[0];
+        // A log line mostly: the fields are not needed.
+        if (standin::FormatsToItself(templateText))
+            return templateText;
         values.assign(record.fields.begin() + 1, record.fields.end());
     }
     if (!session)

@@ -45,7 +45,7 @@ public:
     // With a sink, each line goes to it as it is written and none is kept.
     using LogSink = std::function<void(const std::wstring&)>;
     void SetLogSink(LogSink sink);
-    void AppendLogLine(const std::wstring& line);
+    void AppendLogLine(std::wstring line);
     std::vector<std::wstring> LogLines() const;
     void ClearLog();
 

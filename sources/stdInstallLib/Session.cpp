@@ -43,8 +43,16 @@ int CSession::ProcessMessage(MSIHANDLE record) const {
 }
 
 void CSession::WriteDebugOutput(const std::wstring& text) {
-    for (size_t offset = 0; offset < text.size(); offset += debugPieceLength)
-        OutputDebugStringW(text.substr(offset, debugPieceLength).c_str());
+    if (!text.empty() && text.size() <= debugPieceLength) {
+        OutputDebugStringW(text.c_str());
+    } else {
+        wchar_t piece[debugPieceLength + 1];
+        for (size_t offset = 0; offset < text.size(); offset += debugPieceLength) {
+            const size_t length = text.copy(piece, debugPieceLength, offset);
+            piece[length] = L'\0';
+            OutputDebugStringW(piece);
+        }
+    }
     OutputDebugStringW(L"\n");
 }
 

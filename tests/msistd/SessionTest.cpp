@@ -43,6 +43,25 @@ TEST_F(SessionTest, LogLinesShowAsWritten) {
     EXPECT_EQ(handle.Log(), expectedLog);
 }
 
+// Every call that names the session crosses into the installer's process
+// (on Windows as under Wine): a line costs one message and no other such
+// call, brackets or not.
+TEST_F(SessionTest, EachLineIsOneMessageAndNoOtherInstallerCall) {
+    const char* const sessionCalls[] = {"MsiFormatRecordW", "MsiGetPropertyW", "MsiSetPropertyW",
+                                        "MsiEvaluateConditionW", "MsiGetActiveDatabase"};
+    ScopedSessionHandle handle;
+    CSession session(handle.Get());
+    session.LogPrefix(L"Tessaline:CreateLinks: ");
+    standin::ClearFaults();
+    session.Log(L"plain");
+    session.Log(L"C:\[INSTALLDIR]\{x}");
+    session.Log(std::wstring(250, L'a'));
+    EXPECT_EQ(standin::CallsOf("MsiProcessMessage"), 3u);
+    for (const char* call : sessionCalls)
+        EXPECT_EQ(standin::CallsOf(call), 0u) << call;
+    EXPECT_EQ(handle.Log().size(), 3u);
+}
+
 TEST_F(SessionTest, DebugOutputInPiecesOfOneHundred) {
     struct Case {
         std::wstring message;

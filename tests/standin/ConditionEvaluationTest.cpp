@@ -244,10 +244,16 @@ TEST_F(ConditionEvaluationTest, UnsetPropertiesAndEnvironment) {
         {L"%tessaline_condition_probe = \"on\"", kTrue},  // names ignore case
         {L"%TESSALINE_CONDITION_NUMBER > 3", kTrue},
         {L"%TESSALINE_NOT_SET_ANYWHERE = \"\"", kTrue},
-        {L"&Feature = -1", kTrue},
+        // A feature or component that does not exist has no state: it reads
+        // as no value, as an unset property does.
+        {L"&nofeature=\"\"", kTrue},
+        {L"!nofeature=\"\"", kTrue},
+        {L"$nocomponent=\"\"", kTrue},
+        {L"?nocomponent=\"\"", kTrue},
+        {L"&nofeature<>3", kTrue},
+        {L"&Feature = -1", kFalse},
         {L"!Feature = 3", kFalse},
-        {L"?Component <> 3", kTrue},
-        {L"$Component < 0", kTrue},
+        {L"$Component < 0", kFalse},
     });
 }
 
