@@ -51,13 +51,16 @@ std::wstring EntryLine(const LinkEntry& entry, EntryAttributes attributes) {
 void RunDeferredAction(const msistd::CSession& session, EntryAttributes attributes,
                        EntryOperation operation) {
     session.Log(L"Starting...");
-    const std::wstring data = session.Property(L"CustomActionData").Value();
+    std::wstring data = session.Property(L"CustomActionData").Value();
     if (data.empty()) {
         session.Log(L"No input data. Ignore.");
         return;
     }
     session.Log(L"Processing data: ");
-    session.Log(data);
+    // The log takes this copy of the list and the reader a new one: a list
+    // is megabytes long, and the session holds it as well.
+    session.Log(std::move(data));
+    data = session.Property(L"CustomActionData").Value();
 
     LinkListReader reader;
     if (!reader.Open(session, data))

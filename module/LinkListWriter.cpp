@@ -48,13 +48,17 @@ bool LinkListWriter::Add(const LinkEntry& entry) {
     return links.AppendChild(element);
 }
 
-void LinkListWriter::Publish(const msistd::CSession& session) const {
-    std::optional<std::wstring> text = links.Xml();
+void LinkListWriter::Publish(const msistd::CSession& session) {
+    const std::optional<std::wstring> text = links.Xml();
+    // From here on the text is all that is needed; the DOM, about as large
+    // for a long list, goes before the text is copied into the log.
+    links = xmldom::Node();
+    document = xmldom::Document();
     if (!text) {
         session.Log(L"Failed: failed to get the text of the XML document");
         return;
     }
-    session.Log(L"output XML: " + *text);
+    session.Log(L"output XML: ", *text);
     for (const wchar_t* name : PublishedProperties())
         session.Property(name).Value(*text);
 }

@@ -30,8 +30,9 @@ public:
 
     // Logs the text of the `links` element and writes it into the six
     // properties, each failure reported by the property write and the rest
-    // still written.
-    void Publish(const msistd::CSession& session) const;
+    // still written. The document is given up once its text is had: the
+    // writer holds nothing afterwards.
+    void Publish(const msistd::CSession& session);
 
 private:
     xmldom::Document document;

@@ -140,6 +140,19 @@ HANDLE FailFind(DWORD code) {
     return INVALID_HANDLE_VALUE;
 }
 
+bool HasWildcard(const std::wstring& namePattern) {
+    return namePattern.find_first_of(L"*?") != std::wstring::npos;
+}
+
+HANDLE OpenListing(std::unique_ptr<FindListing> listing, WIN32_FIND_DATAW* data) {
+    *data = listing->entries[0];
+    listing->next = 1;
+    OpenListings& listings = Listings();
+    std::lock_guard<std::mutex> guard(listings.lock);
+    listings.open.insert(listing.get());
+    return listing.release();
+}
+
 }  // namespace
 
 size_t OpenFindHandleCount() {
@@ -170,6 +183,20 @@ extern "C" HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
     ResolvedPath directory;
     if (!ResolveForCall(text.substr(0, cut + 1).c_str(), directory))
         return INVALID_HANDLE_VALUE;
+
+    // A plain name (the way callers read one entry's tag) names at most one
+    // entry, as in an NTFS folder, where names differ in more than case: when
+    // it exists as written, that entry is the listing, without reading the
+    // whole folder (which would make a walk over a large folder quadratic).
+    // Otherwise the listing below finds it written in another case.
+    if (!HasWildcard(namePattern) && namePattern != L"." && namePattern != L"..") {
+        Entry entry = InspectEntry(directory.posix + "/" + ToUtf8(namePattern));
+        if (entry.kind != EntryKind::Missing) {
+            auto listing = std::make_unique<FindListing>();
+            listing->entries.push_back(FindDataOf(namePattern, entry));
+            return OpenListing(std::move(listing), data);
+        }
+    }
 
     std::vector<std::string> names;
     int error = 0;
@@ -205,13 +232,7 @@ extern "C" HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
     }
     if (listing->entries.empty())
         return FailFind(ERROR_FILE_NOT_FOUND);
-
-    *data = listing->entries[0];
-    listing->next = 1;
-    OpenListings& listings = Listings();
-    std::lock_guard<std::mutex> guard(listings.lock);
-    listings.open.insert(listing.get());
-    return listing.release();
+    return OpenListing(std::move(listing), data);
 }
 
 extern "C" BOOL WINAPI FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data) {

@@ -218,6 +218,16 @@ int WINAPI MsiProcessMessage(MSIHANDLE install, INSTALLMESSAGE type, MSIHANDLE r
         return -1;
     if ((static_cast<unsigned>(type) & 0xFF000000u) != INSTALLMESSAGE_INFO)
         return 0;
+    {
+        // A log line mostly formats to itself: it goes to the log from the
+        // record, not from a copy of it.
+        std::lock_guard<std::mutex> guard(found->lock);
+        const std::optional<std::wstring>& templateText = found->fields[0];
+        if (templateText && standin::FormatsToItself(*templateText)) {
+            session->AppendLogLine(*templateText);
+            return 0;
+        }
+    }
     session->AppendLogLine(standin::FormatRecord(session.get(), *found));
     return 0;
 }

@@ -63,12 +63,12 @@ void MsiSession::SetLogSink(LogSink sink) {
     sink_ = std::move(sink);
 }
 
-void MsiSession::AppendLogLine(std::wstring line) {
+void MsiSession::AppendLogLine(const std::wstring& line) {
     LogSink sink;
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (!sink_) {
-            log_.push_back(std::move(line));
+            log_.push_back(line);
             return;
         }
         sink = sink_;

@@ -45,7 +45,9 @@ public:
     // With a sink, each line goes to it as it is written and none is kept.
     using LogSink = std::function<void(const std::wstring&)>;
     void SetLogSink(LogSink sink);
-    void AppendLogLine(std::wstring line);
+    // A sink reads `line` where it is (a link list's line is megabytes long);
+    // without one, the session keeps a copy.
+    void AppendLogLine(const std::wstring& line);
     std::vector<std::wstring> LogLines() const;
     void ClearLog();
 

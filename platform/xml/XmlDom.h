@@ -91,6 +91,8 @@ public:
     ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
+    // Gives up this document (its nodes must be gone first) for `other`.
+    Document& operator=(Document&& other) noexcept;
 
     // Creates the platform's empty document (ProgID "MSXML.DomDocument").
     // False when it cannot be had; the thread's last error (GetLastError)

@@ -248,6 +248,7 @@ std::optional<std::wstring> Node::AttributeText(const std::wstring& name) const 
 
 Document::Document() = default;
 Document::~Document() = default;
+Document& Document::operator=(Document&& other) noexcept = default;
 
 bool Document::Create() {
     impl.reset();

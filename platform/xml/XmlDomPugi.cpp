@@ -241,6 +241,7 @@ std::optional<std::wstring> Node::AttributeText(const std::wstring& name) const 
 
 Document::Document() = default;
 Document::~Document() = default;
+Document& Document::operator=(Document&& other) noexcept = default;
 
 bool Document::Create() {
     uint32_t code = 0;

@@ -10,6 +10,13 @@ bool IsTemplateSyntax(wchar_t c) {
 
 }  // namespace
 
+bool HasTemplateSyntax(const std::wstring& text) {
+    for (wchar_t c : text)
+        if (IsTemplateSyntax(c))
+            return true;
+    return false;
+}
+
 std::wstring LiteralTemplate(const std::wstring& text) {
     std::wstring escaped;
     // Text between brackets and braces goes in whole; most lines have none.

@@ -12,4 +12,8 @@ namespace msistd {
 // ("[\[]", "[\]]", "[\{]", "[\}]"); everything else stays.
 std::wstring LiteralTemplate(const std::wstring& text);
 
+// Whether `text` holds any of those four characters: when it does not, it is
+// its own literal template, and a long line needs no copy made.
+bool HasTemplateSyntax(const std::wstring& text);
+
 }  // namespace msistd

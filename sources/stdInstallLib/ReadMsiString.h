@@ -2,7 +2,6 @@
 // the length with an empty buffer, then read into a buffer of length + 1.
 #pragma once
 
-#include <memory>
 #include <new>
 #include <string>
 
@@ -22,14 +21,19 @@ std::wstring ReadMsiString(Call call) {
     if (length == 0)
         return std::wstring();
 
-    std::unique_ptr<wchar_t[]> buffer(new (std::nothrow) wchar_t[size_t(length) + 1]);
-    if (!buffer)
+    // Read straight into the string: a link list is megabytes long, and a
+    // buffer copied into a string would hold it twice.
+    std::wstring text;
+    try {
+        text.resize(size_t(length) + 1);
+    } catch (const std::bad_alloc&) {
         return std::wstring();
-    buffer[0] = L'\0';
+    }
     count = length + 1;
-    call(buffer.get(), &count);
-    buffer[length] = L'\0';
-    return std::wstring(buffer.get());
+    call(&text[0], &count);
+    text[length] = L'\0';
+    text.resize(std::char_traits<wchar_t>::length(text.c_str()));
+    return text;
 }
 
 }  // namespace msistd

@@ -26,12 +26,32 @@ std::wstring CSession::LogPrefix(const std::wstring& newPrefix) {
 }
 
 int CSession::Log(const std::wstring& message) const {
-    const std::wstring line = prefix + message;
+    return Log(message, std::wstring());
+}
+
+int CSession::Log(const std::wstring& label, const std::wstring& text) const {
+    std::wstring line;
+    line.reserve(prefix.size() + label.size() + text.size());
+    line.append(prefix).append(label).append(text);
+    return SendLine(std::move(line));
+}
+
+int CSession::Log(std::wstring&& message) const {
+    message.insert(0, prefix);
+    return SendLine(std::move(message));
+}
+
+int CSession::SendLine(std::wstring&& line) const {
     CRecord record(MsiCreateRecord(1));
     // Written so that the installer's formatting gives the line back as it
     // is: the debug output needs no formatting call of its own then.
-    record.Field(0).Value(LiteralTemplate(line));
+    if (HasTemplateSyntax(line))
+        record.Field(0).Value(LiteralTemplate(line));
+    else
+        record.Field(0).Value(line);
     WriteDebugOutput(line);
+    // The record holds the line now; a link list's line is megabytes long.
+    std::wstring().swap(line);
     return MsiProcessMessage(MsiHandle(), INSTALLMESSAGE_INFO, record.MsiHandle());
 }
 

@@ -24,6 +24,11 @@ public:
     // output in pieces of at most 100 characters. Answers what
     // MsiProcessMessage answered.
     int Log(const std::wstring& message) const;
+    // The same for the message label + text, made once into the line.
+    int Log(const std::wstring& label, const std::wstring& text) const;
+    // The same, the line made in `message` itself: a caller done with a long
+    // text (a link list) lets the log have it instead of a copy.
+    int Log(std::wstring&& message) const;
 
     // Formats `record` (not owned) with this session, writes it to the debug
     // output in pieces of at most 100 characters and hands it to the log.
@@ -36,6 +41,9 @@ public:
     std::wstring Format(const std::wstring& text) const;
 
 private:
+    // Hands the whole `line` (prefix included) to the debug output and the
+    // log, and lets it go before the installer takes the message.
+    int SendLine(std::wstring&& line) const;
     // `text` in pieces of at most 100 characters, then a line feed.
     static void WriteDebugOutput(const std::wstring& text);
 

@@ -1,24 +1,27 @@
 #include "RunReport.h"
 
+#include <string_view>
+
 #include "platform/posix/WideText.h"
 
 namespace tessalinesim {
 namespace {
 
-// The text of a library log line after its prefix "Tessaline:<action>: ".
-std::wstring WithoutPrefix(const std::wstring& line) {
-    static const std::wstring kLibrary = L"Tessaline:";
+// The text of a library log line after its prefix "Tessaline:<action>: ";
+// a view, as a line can hold a whole link list.
+std::wstring_view WithoutPrefix(std::wstring_view line) {
+    constexpr std::wstring_view kLibrary = L"Tessaline:";
     if (line.compare(0, kLibrary.size(), kLibrary) != 0)
         return line;
-    const std::wstring::size_type end = line.find(L": ", kLibrary.size());
-    return end == std::wstring::npos ? line : line.substr(end + 2);
+    const std::wstring_view::size_type end = line.find(L": ", kLibrary.size());
+    return end == std::wstring_view::npos ? line : line.substr(end + 2);
 }
 
-bool StartsWith(const std::wstring& text, const std::wstring& start) {
+bool StartsWith(std::wstring_view text, std::wstring_view start) {
     return text.compare(0, start.size(), start) == 0;
 }
 
-bool EndsWith(const std::wstring& text, const std::wstring& end) {
+bool EndsWith(std::wstring_view text, std::wstring_view end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
@@ -41,7 +44,7 @@ void RunReport::LogLine(const std::wstring& line) {
     for (size_t offset = 0; offset < line.size(); offset += kPiece)
         out_ << standin::ToUtf8(line.substr(offset, kPiece));
     out_ << '\n';
-    const std::wstring text = WithoutPrefix(line);
+    const std::wstring_view text = WithoutPrefix(line);
     if (text == L"Success: link is created")
         ++made_;
     else if (text == L"Success: link is removed")
