@@ -30,15 +30,22 @@ int CSession::Log(const std::wstring& message) const {
 }
 
 int CSession::Log(const std::wstring& label, const std::wstring& text) const {
-    std::wstring line;
-    line.reserve(prefix.size() + label.size() + text.size());
-    line.append(prefix).append(label).append(text);
-    return SendLine(std::move(line));
+    return SendLine(PrefixedLine(label, text));
 }
 
 int CSession::Log(std::wstring&& message) const {
-    message.insert(0, prefix);
-    return SendLine(std::move(message));
+    std::wstring line = PrefixedLine(std::wstring(), message);
+    std::wstring().swap(message);
+    return SendLine(std::move(line));
+}
+
+// Made to its exact length: a string grown in place (an insert of the
+// prefix, say) may take twice the room of a megabytes-long line.
+std::wstring CSession::PrefixedLine(const std::wstring& label, const std::wstring& text) const {
+    std::wstring line;
+    line.reserve(prefix.size() + label.size() + text.size());
+    line.append(prefix).append(label).append(text);
+    return line;
 }
 
 int CSession::SendLine(std::wstring&& line) const {

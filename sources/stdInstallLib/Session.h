@@ -44,6 +44,8 @@ private:
     // Hands the whole `line` (prefix included) to the debug output and the
     // log, and lets it go before the installer takes the message.
     int SendLine(std::wstring&& line) const;
+    // prefix + label + text.
+    std::wstring PrefixedLine(const std::wstring& label, const std::wstring& text) const;
     // `text` in pieces of at most 100 characters, then a line feed.
     static void WriteDebugOutput(const std::wstring& text);
 

@@ -43,6 +43,30 @@ TEST_F(SessionTest, LogLinesShowAsWritten) {
     EXPECT_EQ(handle.Log(), expectedLog);
 }
 
+// A line is the same whichever way the caller hands it over: a message it
+// keeps, one it gives up, or a label and a text (a link list after its label).
+TEST_F(SessionTest, EveryWayOfHandingOverALineWritesTheSameLine) {
+    const std::wstring prefix = L"Tessaline:CreateLinks: ";
+    const std::wstring label = L"output XML: ";
+    const std::wstring texts[] = {L"<links/>", L"[INSTALLDIR]{x}", std::wstring(250, L'a')};
+    ScopedSessionHandle handle;
+    CSession session(handle.Get());
+    session.LogPrefix(prefix);
+    std::vector<std::wstring> expectedLog;
+    for (const std::wstring& text : texts) {
+        const std::wstring kept = label + text;
+        const std::wstring line = prefix + kept;
+        standin::ClearDebugOutput();
+        session.Log(kept);
+        session.Log(std::wstring(kept));
+        session.Log(label, text);
+        EXPECT_EQ(kept, label + text);
+        EXPECT_EQ(DebugText(), line + L"\n" + line + L"\n" + line + L"\n");
+        expectedLog.insert(expectedLog.end(), 3, line);
+    }
+    EXPECT_EQ(handle.Log(), expectedLog);
+}
+
 // Every call that names the session crosses into the installer's process
 // (on Windows as under Wine): a line costs one message and no other such
 // call, brackets or not.
