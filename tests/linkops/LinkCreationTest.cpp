@@ -349,12 +349,10 @@ TEST_F(DirectoryChain, MakesEveryMissingLevel) {
 }
 
 TEST_F(DirectoryChain, MissingLevelWithoutBackslashEndsTheClimbWithoutMakingIt) {
-    // A fault planned for CreateDirectoryW shows whether it was ever called.
-    standin::InjectFault("CreateDirectoryW", 1, ERROR_ACCESS_DENIED);
     EXPECT_FALSE(linkops::CreateDirectoryChain(L"Q:\\a\\b"));
     EXPECT_FALSE(linkops::CreateDirectoryChain(L""));
     EXPECT_FALSE(linkops::CreateDirectoryChain(L"relative"));
-    EXPECT_EQ(standin::LastInjectedFunction(), "");
+    EXPECT_EQ(standin::CallsOf("CreateDirectoryW"), 0u);
 }
 
 TEST_F(DirectoryChain, LevelBelowAFileCannotBeMade) {

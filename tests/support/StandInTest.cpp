@@ -1,5 +1,6 @@
 #include "tests/support/StandInTest.h"
 
+#include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
 #include "platform/posix/LocalMemory.h"
@@ -22,6 +23,8 @@ void StandInTest::SetUp() {
 }
 
 void StandInTest::TearDown() {
+    for (const std::string& fault : standin::UnfiredFaults())
+        ADD_FAILURE() << "a planned fault never fired: " << fault;
     EXPECT_EQ(standin::OpenHandleCount(), handlesAtStart) << "an installer handle was left open";
     EXPECT_EQ(standin::OpenFindHandleCount(), 0u) << "a listing was left open";
     EXPECT_EQ(standin::OpenKernelHandleCount(), 0u) << "a file or token handle was left open";
