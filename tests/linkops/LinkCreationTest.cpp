@@ -6,9 +6,9 @@
 #include "LinkFixture.h"
 #include "linkops/DirectoryChain.h"
 #include "linkops/LinkCreation.h"
-#include "linkops/SystemMessage.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileSystemStandIn.h"
+#include "sources/stdInstallLib/SystemMessageText.h"
 
 namespace {
 
@@ -362,9 +362,9 @@ TEST_F(DirectoryChain, LevelBelowAFileCannotBeMade) {
 }
 
 TEST(SystemMessage, GivesTheSystemsTextWithItsLineEndOrNothing) {
-    EXPECT_EQ(linkops::SystemMessage(0), successText);
-    EXPECT_EQ(linkops::SystemMessage(ERROR_ACCESS_DENIED), accessDeniedText);
-    EXPECT_EQ(linkops::SystemMessage(0xDEADu), L"");
+    EXPECT_EQ(msistd::SystemMessageText(0), successText);
+    EXPECT_EQ(msistd::SystemMessageText(ERROR_ACCESS_DENIED), accessDeniedText);
+    EXPECT_EQ(msistd::SystemMessageText(0xDEADu), L"");
 }
 
 }  // namespace
