@@ -3,9 +3,9 @@
 #include "linkops/LinkRemoval.h"
 #include "linkops/PathHelpers.h"
 #include "linkops/PathState.h"
-#include "linkops/SystemMessage.h"
 #include "platform/Platform.h"
 #include "sources/stdInstallLib/DecimalText.h"
+#include "sources/stdInstallLib/SystemMessageText.h"
 
 namespace linkops {
 
@@ -22,7 +22,7 @@ bool Move(const std::wstring& from, const std::wstring& to, const msistd::CSessi
     SetLastError(ERROR_SUCCESS);  // a success need not clear an older error
     const bool moved = MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
     const DWORD lastError = GetLastError();
-    session.Log(L"MoveFile return code: " + SystemMessage(lastError));
+    session.Log(L"MoveFile return code: " + msistd::SystemMessageText(lastError));
     return moved;
 }
 

@@ -6,8 +6,8 @@
 #include "linkops/PathState.h"
 #include "linkops/RedirectionCheck.h"
 #include "linkops/SymbolicLinkFunction.h"
-#include "linkops/SystemMessage.h"
 #include "platform/Platform.h"
+#include "sources/stdInstallLib/SystemMessageText.h"
 
 namespace linkops {
 
@@ -72,7 +72,7 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
     }
     // Read at once: logging goes through the installer and may change it.
     const DWORD lastError = GetLastError();
-    session.Log(L"CreateSymbolicLink return code: " + SystemMessage(lastError));
+    session.Log(L"CreateSymbolicLink return code: " + msistd::SystemMessageText(lastError));
     // A success is believed only when a link stands there now.
     if (created && InspectPath(linkPath).kind != PathKind::Link) {
         session.Log(L"Error: CreateSymbolicLink reported success but no link exists at " + linkPath);

@@ -4,8 +4,8 @@
 #include "linkops/PathState.h"
 #include "linkops/RedirectionCheck.h"
 #include "linkops/SystemFolders.h"
-#include "linkops/SystemMessage.h"
 #include "platform/Platform.h"
+#include "sources/stdInstallLib/SystemMessageText.h"
 
 namespace linkops {
 
@@ -58,13 +58,13 @@ bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
         SetLastError(ERROR_SUCCESS);  // a success need not clear an older error
         removed = RemoveDirectoryW(linkPath.c_str()) != 0;
         const DWORD lastError = GetLastError();
-        session.Log(L"RemoveDirectory return code: " + SystemMessage(lastError));
+        session.Log(L"RemoveDirectory return code: " + msistd::SystemMessageText(lastError));
         climbStart = StripTrailingSeparator(linkPath);
     } else {
         SetLastError(ERROR_SUCCESS);
         removed = DeleteFileW(linkPath.c_str()) != 0;
         const DWORD lastError = GetLastError();
-        session.Log(L"DeleteFile return code: " + SystemMessage(lastError));
+        session.Log(L"DeleteFile return code: " + msistd::SystemMessageText(lastError));
         climbStart = linkPath;
     }
     RemoveEmptyDirectories(ParentPath(climbStart), session);

@@ -2,7 +2,7 @@
 
 #include "linkops/FindHandle.h"
 #include "linkops/PathHelpers.h"
-#include "linkops/SystemMessage.h"
+#include "sources/stdInstallLib/SystemMessageText.h"
 
 namespace linkops {
 
@@ -46,7 +46,7 @@ PathState InspectPath(const std::wstring& path) {
 }
 
 void LogUnreadablePath(const std::wstring& path, DWORD error, const msistd::CSession& session) {
-    session.Log(L"Error: Can not read the attributes of " + path + L": " + SystemMessage(error));
+    session.Log(L"Error: Can not read the attributes of " + path + L": " + msistd::SystemMessageText(error));
 }
 
 PathState InspectLinkTarget(const std::wstring& linkPath, const std::wstring& target,

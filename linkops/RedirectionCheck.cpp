@@ -5,9 +5,9 @@
 #include "linkops/PathHelpers.h"
 #include "linkops/PathPrefix.h"
 #include "linkops/PathState.h"
-#include "linkops/SystemMessage.h"
 #include "platform/Platform.h"
 #include "sources/stdInstallLib/LocalBuffer.h"
+#include "sources/stdInstallLib/SystemMessageText.h"
 
 namespace linkops {
 
@@ -117,7 +117,7 @@ bool RedirectionCheck::OwnerIsTrusted(const wchar_t* level) {
                                    OPEN_EXISTING,
                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!entry.Valid()) {
-        Refuse(level, L"its owner cannot be read: " + SystemMessage(GetLastError()));
+        Refuse(level, L"its owner cannot be read: " + msistd::SystemMessageText(GetLastError()));
         return false;
     }
     PSID owner = nullptr;
@@ -126,7 +126,7 @@ bool RedirectionCheck::OwnerIsTrusted(const wchar_t* level) {
                                          &owner, nullptr, nullptr, nullptr, descriptor.Receiver());
     if (result != ERROR_SUCCESS || !owner) {
         const DWORD error = result != ERROR_SUCCESS ? result : ERROR_INVALID_SID;
-        Refuse(level, L"its owner cannot be read: " + SystemMessage(error));
+        Refuse(level, L"its owner cannot be read: " + msistd::SystemMessageText(error));
         return false;
     }
     if (IsTrustedOwner(owner))

@@ -2,7 +2,9 @@
 
 #include <map>
 #include <mutex>
+#include <algorithm>
 #include <new>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +27,7 @@ struct FaultState {
     std::unordered_map<const char*, unsigned*> countOfName;
     unsigned calls = 0;
     std::string lastInjected;
+    bool mayNotFire = false;
 };
 
 FaultState& State() {
@@ -34,7 +37,72 @@ FaultState& State() {
 
 }  // namespace
 
+const std::vector<std::string>& FaultableFunctions() {
+    // Sorted. Each name is the one the stand-in function passes to
+    // ShouldFail on entry; those of the calls that never fail are here too,
+    // since a fault planted on one is dropped, not kept (Kernel32Errors.h).
+    static const std::vector<std::string> names = {
+        "CloseHandle",
+        "CoCreateInstance",
+        "ConvertSidToStringSidW",
+        "CreateDirectoryW",
+        "CreateFileW",
+        "CreateSymbolicLinkW",
+        "DeleteFileW",
+        "EqualSid",
+        "FindClose",
+        "FindFirstFileW",
+        "FindNextFileW",
+        "FormatMessageW",
+        "GetCurrentProcess",
+        "GetCurrentThread",
+        "GetEnvironmentVariableW",
+        "GetFileAttributesW",
+        "GetLastError",
+        "GetModuleHandleW",
+        "GetProcAddress",
+        "GetSecurityInfo",
+        "GetTokenInformation",
+        "IXMLDOMAttribute::put_value",
+        "IXMLDOMDocument::createAttribute",
+        "IXMLDOMDocument::createElement",
+        "IXMLDOMDocument::loadXML",
+        "IXMLDOMNamedNodeMap::setNamedItem",
+        "IXMLDOMNode::appendChild",
+        "IXMLDOMNode::get_xml",
+        "IsWellKnownSid",
+        "LocalFree",
+        "MoveFileExW",
+        "MsiCloseHandle",
+        "MsiCreateRecord",
+        "MsiDatabaseOpenViewW",
+        "MsiEvaluateConditionW",
+        "MsiFormatRecordW",
+        "MsiGetActiveDatabase",
+        "MsiGetPropertyW",
+        "MsiProcessMessage",
+        "MsiRecordGetFieldCount",
+        "MsiRecordGetStringW",
+        "MsiRecordIsNull",
+        "MsiRecordSetStringW",
+        "MsiSetPropertyW",
+        "MsiViewExecute",
+        "MsiViewFetch",
+        "OpenProcessToken",
+        "OpenThreadToken",
+        "OutputDebugStringW",
+        "RemoveDirectoryW",
+        "SetLastError",
+        "VerSetConditionMask",
+        "VerifyVersionInfoW",
+    };
+    return names;
+}
+
 void InjectFault(const std::string& function, unsigned nth, uint32_t code, FaultKind kind) {
+    const std::vector<std::string>& known = FaultableFunctions();
+    if (!std::binary_search(known.begin(), known.end(), function))
+        throw std::invalid_argument("no stand-in function is named \"" + function + "\"");
     FaultState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     unsigned already = s.callsByName[function];
@@ -55,6 +123,25 @@ void ClearFaults() {
     s.countOfName.clear();
     s.calls = 0;
     s.lastInjected.clear();
+    s.mayNotFire = false;
+}
+
+std::vector<std::string> UnfiredFaults() {
+    FaultState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    std::vector<std::string> unfired;
+    if (s.mayNotFire)
+        return unfired;
+    for (const PlannedFault& fault : s.planned)
+        unfired.push_back((fault.function.empty() ? std::string("platform") : fault.function) +
+                          " call " + std::to_string(fault.nth));
+    return unfired;
+}
+
+void PlannedFaultsMayNotFire() {
+    FaultState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.mayNotFire = true;
 }
 
 unsigned PlatformCallCount() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace standin {
 
@@ -14,8 +15,16 @@ enum class FaultKind {
 };
 
 // Makes the `nth` call (1-based, counted from now) of `function` fail.
+// Throws std::invalid_argument when no stand-in function has that name
+// (FaultableFunctions), so a misspelt name cannot plant a fault that never
+// fires.
 void InjectFault(const std::string& function, unsigned nth, uint32_t code,
                  FaultKind kind = FaultKind::FailWithCode);
+
+// The names of the stand-in functions a fault can be planted on, sorted: the
+// platform calls, the DOM methods of the XML stand-in, and the calls that
+// never fail (which drop a fault planted on them).
+const std::vector<std::string>& FaultableFunctions();
 
 // Makes the `nth` platform call (1-based, counted from now), whatever its
 // name, fail with that function's usual failure code.
@@ -23,6 +32,15 @@ void InjectFaultAtCall(unsigned nth);
 
 // Forgets every planned fault and resets the call counters.
 void ClearFaults();
+
+// The planned faults that have not fired yet, each as "<function> call <n>"
+// or "platform call <n>"; empty when every one fired, or when the test said
+// they may not (PlannedFaultsMayNotFire).
+std::vector<std::string> UnfiredFaults();
+
+// For a test whose planned faults may or may not be reached: UnfiredFaults
+// stays empty until the next ClearFaults.
+void PlannedFaultsMayNotFire();
 
 // Platform calls counted since the last ClearFaults, all names together.
 unsigned PlatformCallCount();

@@ -54,6 +54,10 @@ UINT LastCallResult() {
     return lastCallResult;
 }
 
+void ResetLastCallResult() {
+    lastCallResult = 0;
+}
+
 UINT CheckCall(UINT result, const wchar_t* function, const wchar_t* call, const wchar_t* file,
                int line, const wchar_t* kind) {
     if (writingReport)

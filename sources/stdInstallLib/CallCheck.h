@@ -14,6 +14,8 @@ extern MSIHANDLE CurrentSessionHandle;
 
 // Result of the last call this thread passed through CheckCall (0 at first).
 UINT LastCallResult();
+// Puts LastCallResult back to 0, as a new thread has it (for tests).
+void ResetLastCallResult();
 
 // Records `result` as the thread's last result; when it is not 0, writes the
 // report "<kind> error code: <n> (<text>), call: <call>, function:<function>,

@@ -6,9 +6,9 @@
 #include "LinkFixture.h"
 #include "linkops/DirectoryChain.h"
 #include "linkops/LinkCreation.h"
-#include "linkops/SystemMessage.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileSystemStandIn.h"
+#include "sources/stdInstallLib/SystemMessageText.h"
 
 namespace {
 
@@ -349,12 +349,10 @@ TEST_F(DirectoryChain, MakesEveryMissingLevel) {
 }
 
 TEST_F(DirectoryChain, MissingLevelWithoutBackslashEndsTheClimbWithoutMakingIt) {
-    // A fault planned for CreateDirectoryW shows whether it was ever called.
-    standin::InjectFault("CreateDirectoryW", 1, ERROR_ACCESS_DENIED);
     EXPECT_FALSE(linkops::CreateDirectoryChain(L"Q:\\a\\b"));
     EXPECT_FALSE(linkops::CreateDirectoryChain(L""));
     EXPECT_FALSE(linkops::CreateDirectoryChain(L"relative"));
-    EXPECT_EQ(standin::LastInjectedFunction(), "");
+    EXPECT_EQ(standin::CallsOf("CreateDirectoryW"), 0u);
 }
 
 TEST_F(DirectoryChain, LevelBelowAFileCannotBeMade) {
@@ -364,9 +362,9 @@ TEST_F(DirectoryChain, LevelBelowAFileCannotBeMade) {
 }
 
 TEST(SystemMessage, GivesTheSystemsTextWithItsLineEndOrNothing) {
-    EXPECT_EQ(linkops::SystemMessage(0), successText);
-    EXPECT_EQ(linkops::SystemMessage(ERROR_ACCESS_DENIED), accessDeniedText);
-    EXPECT_EQ(linkops::SystemMessage(0xDEADu), L"");
+    EXPECT_EQ(msistd::SystemMessageText(0), successText);
+    EXPECT_EQ(msistd::SystemMessageText(ERROR_ACCESS_DENIED), accessDeniedText);
+    EXPECT_EQ(msistd::SystemMessageText(0xDEADu), L"");
 }
 
 }  // namespace

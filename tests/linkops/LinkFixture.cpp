@@ -5,10 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
-#include "platform/posix/LocalMemory.h"
 #include "platform/posix/WideText.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +22,7 @@ const std::wstring procedureNotFoundText = L"The specified procedure could not b
 const std::wstring privilegeNotHeldText = L"A required privilege is not held by the client.\r\n";
 
 void LinkFixture::SetUp() {
-    standin::ClearFaults();
+    StandInTest::SetUp();
     standin::MapDrive(L'C', drive.Path());
     handle = standin::CreateDeferredSession(L"");
     ASSERT_NE(handle, 0u);
@@ -33,15 +31,10 @@ void LinkFixture::SetUp() {
 }
 
 void LinkFixture::TearDown() {
-    standin::ClearFaults();
     delete session;
     session = nullptr;
     MsiCloseHandle(handle);
-    standin::ResetFileSystemStandIn();
-    EXPECT_EQ(standin::OpenHandleCount(), 0u);
-    EXPECT_EQ(standin::OpenFindHandleCount(), 0u);
-    EXPECT_EQ(standin::OpenKernelHandleCount(), 0u);
-    EXPECT_EQ(standin::OpenLocalMemoryCount(), 0u);
+    StandInTest::TearDown();
 }
 
 std::vector<std::wstring> LinkFixture::TakeLog() {

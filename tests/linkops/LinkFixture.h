@@ -9,11 +9,12 @@
 
 #include "platform/Platform.h"
 #include "sources/stdInstallLib/Session.h"
+#include "tests/support/StandInTest.h"
 #include "tests/support/TempDirectory.h"
 
 namespace linkopstest {
 
-class LinkFixture : public ::testing::Test {
+class LinkFixture : public testsupport::StandInTest {
 protected:
     // The prefix every line of the session's log carries.
     static const std::wstring prefix;

@@ -1,6 +1,5 @@
-// Fixture for the actions' tests: drive C: mapped to a fresh temporary
-// directory, a clean fault plan, debug capture and call-check state, a
-// Windows that has symbolic links, and no installer handle left open.
+// Fixture for the actions' tests: fresh stand-ins (StandInTest) and drive C:
+// mapped to a fresh temporary directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,28 +16,16 @@
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
 #include "sources/stdInstallLib/CallCheck.h"
+#include "tests/support/StandInTest.h"
 #include "tests/support/TempDirectory.h"
 
 using Lines = std::vector<std::wstring>;
 
-class ModuleTest : public ::testing::Test {
+class ModuleTest : public testsupport::StandInTest {
 protected:
     void SetUp() override {
-        standin::ClearFaults();
-        standin::ClearDebugOutput();
-        standin::SetWindowsVersion(6, 1);
+        StandInTest::SetUp();
         standin::MapDrive(L'C', drive.Path());
-        msistd::CurrentSessionHandle = 0;
-        msistd::CheckCall(0, nullptr, nullptr, nullptr, 0);
-        handlesAtStart = standin::OpenHandleCount();
-    }
-
-    void TearDown() override {
-        standin::ClearFaults();
-        standin::ResetFileSystemStandIn();
-        msistd::CurrentSessionHandle = 0;
-        EXPECT_EQ(standin::OpenHandleCount(), handlesAtStart) << "an installer handle was left open";
-        EXPECT_EQ(standin::OpenKernelHandleCount(), 0u) << "a file or token handle was left open";
     }
 
     // The POSIX path of `relative` under the root of drive C:.
@@ -65,7 +52,6 @@ protected:
 
 private:
     testsupport::TempDirectory drive;
-    size_t handlesAtStart = 0;
 };
 
 // An installer session handle, closed when the owner goes.

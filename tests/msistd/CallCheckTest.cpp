@@ -101,8 +101,10 @@ TEST_F(CallCheckTest, ReportingKeepsTheCheckedResult) {
 TEST_F(CallCheckTest, FailingLogInsideAReportReturns) {
     ScopedSessionHandle session;
     msistd::CurrentSessionHandle = session.Get();
+    // More failures than the report's logging can meet: the first ends it.
     for (unsigned n = 1; n <= 50; ++n)
         standin::InjectFault("MsiCreateRecord", n, 0);
+    standin::PlannedFaultsMayNotFire();
     EXPECT_EQ(CheckCall(5, nullptr, nullptr, nullptr, 0), 5u);
     EXPECT_EQ(LastCallResult(), 5u);
 }

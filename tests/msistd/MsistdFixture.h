@@ -1,5 +1,5 @@
-// Fixture for the session library's tests: a clean call-check state, a clean
-// debug capture, no planned faults, and no installer handle left open.
+// Fixture for the session library's tests: the stand-ins and the call-check
+// state fresh for each test (StandInTest), and the debug output read back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,23 +11,10 @@
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/InstallerStandIn.h"
 #include "sources/stdInstallLib/CallCheck.h"
+#include "tests/support/StandInTest.h"
 
-class MsistdTest : public ::testing::Test {
+class MsistdTest : public testsupport::StandInTest {
 protected:
-    void SetUp() override {
-        standin::ClearFaults();
-        standin::ClearDebugOutput();
-        msistd::CurrentSessionHandle = 0;
-        msistd::CheckCall(0, nullptr, nullptr, nullptr, 0);  // LastCallResult back to 0
-        handlesAtStart = standin::OpenHandleCount();
-    }
-
-    void TearDown() override {
-        standin::ClearFaults();
-        msistd::CurrentSessionHandle = 0;
-        EXPECT_EQ(standin::OpenHandleCount(), handlesAtStart) << "an installer handle was left open";
-    }
-
     // The debug output since the fixture started, joined into one text.
     static std::wstring DebugText() {
         std::wstring all;
@@ -35,9 +22,6 @@ protected:
             all += piece;
         return all;
     }
-
-private:
-    size_t handlesAtStart = 0;
 };
 
 // A session over a fresh immediate session handle, closed at the end.

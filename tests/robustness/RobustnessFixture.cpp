@@ -7,12 +7,9 @@
 
 #include "module/Actions.h"
 #include "platform/posix/DebugOutput.h"
-#include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
 #include "platform/posix/WideText.h"
-#include "sources/stdInstallLib/CallCheck.h"
-#include "tests/sweep/FreshStandIns.h"
 #include "tests/sweep/SessionReading.h"
 
 namespace robustness {
@@ -26,20 +23,14 @@ std::string Quoted(const std::string& value) {
 }  // namespace
 
 void RobustnessTest::SetUp() {
-    sessionreading::ResetStandIns();
+    StandInTest::SetUp();
     drive = std::make_unique<testsupport::TempDirectory>();
     driveRoot = drive->Path();
     standin::MapDrive(L'C', driveRoot);
-    handlesAtStart = standin::OpenHandleCount();
 }
 
 void RobustnessTest::TearDown() {
-    standin::ClearFaults();
-    standin::ResetFileSystemStandIn();
-    standin::ClearDebugOutput();
-    msistd::CurrentSessionHandle = 0;
-    EXPECT_EQ(standin::OpenHandleCount(), handlesAtStart) << "an installer handle was left open";
-    EXPECT_EQ(standin::OpenFindHandleCount(), 0u) << "a listing was left open";
+    StandInTest::TearDown();
     drive.reset();
 }
 

@@ -1,6 +1,6 @@
-// Fixture for the robustness tests: drive C: on a fresh temporary directory,
-// a clean fault plan, and a check that no installer handle or listing stays
-// open. Actions run in sessions that are closed before the check.
+// Fixture for the robustness tests: fresh stand-ins (StandInTest) and drive C:
+// on a fresh temporary directory. Actions run in sessions that are closed
+// before the fixture's check that nothing was left open.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "tests/support/StandInTest.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/sweep/SessionReading.h"
 
@@ -28,7 +29,7 @@ struct Row {
     std::string symlink, target, condition, reTarget, exclude;
 };
 
-class RobustnessTest : public ::testing::Test {
+class RobustnessTest : public testsupport::StandInTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -53,7 +54,6 @@ protected:
 
 private:
     std::unique_ptr<testsupport::TempDirectory> drive;
-    size_t handlesAtStart = 0;
 };
 
 // The log without each line's prefix (lines without it stay whole).

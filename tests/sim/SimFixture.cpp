@@ -170,12 +170,6 @@ SimFixture::SimFixture()
     fs::create_directory(drive);
 }
 
-void SimFixture::TearDown() {
-    EXPECT_EQ(standin::OpenHandleCount(), 0u) << "the simulator left handles open";
-    EXPECT_EQ(standin::OpenKernelHandleCount(), 0u) << "the simulator left handles open";
-    standin::ResetFileSystemStandIn();
-}
-
 void SimFixture::WritePackage(const PackageSpec& spec) {
     std::string error;
     ASSERT_TRUE(standin::WritePackage(package, spec.Sql(), &error)) << error;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/StandInTest.h"
 #include "tests/support/TempDirectory.h"
 
 namespace simtest {
@@ -68,10 +69,9 @@ struct PackageSpec {
     std::vector<std::string> Sql() const;
 };
 
-class SimFixture : public ::testing::Test {
+class SimFixture : public testsupport::StandInTest {
 protected:
     SimFixture();
-    void TearDown() override;
 
     // Writes `spec` as the package file, and its files' cabinet beside it or
     // in it.

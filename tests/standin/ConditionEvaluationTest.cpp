@@ -5,6 +5,7 @@
 #include "platform/posix/FormatAndCondition.h"
 #include "platform/posix/FormatPropertyMap.h"
 #include "platform/posix/WideText.h"
+#include "tests/support/StandInTest.h"
 
 namespace {
 
@@ -46,15 +47,13 @@ const standin::PropertyLookup& Lookup() {
     return lookup;
 }
 
-class ConditionEvaluationTest : public ::testing::Test {
+// The variables go with the test: the base fixture puts the environment back.
+class ConditionEvaluationTest : public testsupport::StandInTest {
 protected:
     void SetUp() override {
+        StandInTest::SetUp();
         setenv("TESSALINE_CONDITION_PROBE", "on", 1);
         setenv("TESSALINE_CONDITION_NUMBER", "12", 1);
-    }
-    void TearDown() override {
-        unsetenv("TESSALINE_CONDITION_PROBE");
-        unsetenv("TESSALINE_CONDITION_NUMBER");
     }
 
     static void ExpectCases(const std::vector<ConditionCase>& cases) {

@@ -6,19 +6,11 @@
 
 #include "platform/Platform.h"
 #include "platform/posix/DebugOutput.h"
+#include "tests/support/StandInTest.h"
 
 namespace {
 
-class DebugOutput : public ::testing::Test {
-protected:
-    void SetUp() override { standin::ClearDebugOutput(); }
-    void TearDown() override {
-        standin::EchoDebugOutput(false);
-        standin::KeepDebugOutput(true);
-        unsetenv("TESSALINE_DEBUG_ECHO");
-        standin::ClearDebugOutput();
-    }
-};
+using DebugOutput = testsupport::StandInTest;
 
 TEST_F(DebugOutput, KeepsEveryPieceInOrder) {
     OutputDebugStringW(L"Tessaline:CreateLinks: first piece ");

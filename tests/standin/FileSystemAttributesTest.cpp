@@ -1,4 +1,5 @@
 #include "FileSystemTestDrive.h"
+#include "platform/posix/FaultInjection.h"
 
 namespace {
 

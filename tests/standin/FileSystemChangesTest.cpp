@@ -1,6 +1,7 @@
 // CreateDirectoryW, RemoveDirectoryW, DeleteFileW and CreateSymbolicLinkW
 // against a real tree: what they change, what they leave, and the codes.
 #include "FileSystemTestDrive.h"
+#include "platform/posix/FaultInjection.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "FileSystemTestDrive.h"
+#include "platform/posix/FaultInjection.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// A fixture for the file-system stand-in's tests: drive C: mapped to a fresh
-// temporary directory, faults cleared, and small helpers that build the tree
-// with plain POSIX calls, so the stand-in is checked against what it did not
-// make itself.
+// A fixture for the file-system stand-in's tests: fresh stand-ins
+// (StandInTest), drive C: mapped to a fresh temporary directory, and small
+// helpers that build the tree with plain POSIX calls, so the stand-in is
+// checked against what it did not make itself.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,16 +12,15 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileSystemStandIn.h"
+#include "tests/support/StandInTest.h"
 #include "tests/support/TempDirectory.h"
 
-class TestDrive : public ::testing::Test {
+class TestDrive : public testsupport::StandInTest {
 protected:
-    void SetUp() override { standin::MapDrive(L'C', temp_.Path()); }
-    void TearDown() override {
-        standin::ResetFileSystemStandIn();
-        EXPECT_EQ(standin::OpenFindHandleCount(), 0u);
+    void SetUp() override {
+        StandInTest::SetUp();
+        standin::MapDrive(L'C', temp_.Path());
     }
 
     // The POSIX path of `relative` under the drive's root.
@@ -44,5 +43,4 @@ protected:
 
 private:
     testsupport::TempDirectory temp_;
-    standin::FaultScope faults_;
 };

@@ -7,14 +7,11 @@
 #include "platform/Platform.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileSystemStandIn.h"
+#include "tests/support/StandInTest.h"
 
 namespace {
 
-class ModuleLookup : public ::testing::Test {
-protected:
-    void TearDown() override { standin::SetSymbolicLinksAvailable(true); }
-    standin::FaultScope faults_;
-};
+using ModuleLookup = testsupport::StandInTest;
 
 using CreateSymbolicLinkFunction = BOOLEAN(WINAPI*)(LPCWSTR, LPCWSTR, DWORD);
 
@@ -54,11 +51,8 @@ TEST_F(ModuleLookup, InjectedFaultsFailTheLookup) {
     EXPECT_EQ(GetLastError(), 126u);
 }
 
-class VersionTest : public ::testing::Test {
+class VersionTest : public testsupport::StandInTest {
 protected:
-    void TearDown() override { standin::SetWindowsVersion(6, 1); }
-    standin::FaultScope faults_;
-
     // The check the library makes: at least `major`.`minor` service pack `sp`.
     static BOOL AtLeast(DWORD major, DWORD minor, WORD sp = 0) {
         OSVERSIONINFOEXW info = {};

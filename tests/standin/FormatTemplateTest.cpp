@@ -5,6 +5,7 @@
 #include "platform/posix/FormatAndCondition.h"
 #include "platform/posix/FormatPropertyMap.h"
 #include "platform/posix/WideText.h"
+#include "tests/support/StandInTest.h"
 
 namespace {
 
@@ -38,10 +39,13 @@ const standin::PropertyLookup& Lookup() {
     return lookup;
 }
 
-class FormatTemplateTest : public ::testing::Test {
+// The variable goes with the test: the base fixture puts the environment back.
+class FormatTemplateTest : public testsupport::StandInTest {
 protected:
-    void SetUp() override { setenv("TESSALINE_FORMAT_PROBE", "from env", 1); }
-    void TearDown() override { unsetenv("TESSALINE_FORMAT_PROBE"); }
+    void SetUp() override {
+        StandInTest::SetUp();
+        setenv("TESSALINE_FORMAT_PROBE", "from env", 1);
+    }
 };
 
 void ExpectCases(const std::vector<FormatCase>& cases, const standin::PropertyLookup* properties) {

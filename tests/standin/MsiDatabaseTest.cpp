@@ -17,6 +17,7 @@
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/InstallerStandIn.h"
 #include "tests/support/TempDirectory.h"
+#include "tests/support/StandInTest.h"
 
 namespace {
 
@@ -81,20 +82,19 @@ const std::vector<std::vector<std::wstring>> kLinkRows = {
     {L"\u00e9t\u00e9", L"x", L"<null>", L"<null>", L"<null>"},
 };
 
-class MsiDatabase : public ::testing::Test {
+class MsiDatabase : public testsupport::StandInTest {
 protected:
     void SetUp() override {
+        StandInTest::SetUp();
         std::string error;
         database_ = standin::CreateDatabase(kLinkTable, &error);
         ASSERT_NE(database_, 0u) << error;
     }
     void TearDown() override {
         MsiCloseHandle(database_);
-        EXPECT_EQ(standin::OpenHandleCount(), handlesBefore_);
+        StandInTest::TearDown();
     }
 
-    const size_t handlesBefore_ = standin::OpenHandleCount();
-    standin::FaultScope faults_;
     MSIHANDLE database_ = 0;
 };
 

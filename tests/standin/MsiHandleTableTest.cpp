@@ -13,16 +13,11 @@
 
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/InstallerStandIn.h"
+#include "tests/support/StandInTest.h"
 
 namespace {
 
-// Every test leaves the table as it found it, and plans no faults for others.
-class MsiStandIn : public ::testing::Test {
-protected:
-    void TearDown() override { EXPECT_EQ(standin::OpenHandleCount(), handlesBefore_); }
-    size_t handlesBefore_ = standin::OpenHandleCount();
-    standin::FaultScope faults_;
-};
+using MsiStandIn = testsupport::StandInTest;
 
 std::wstring Property(MSIHANDLE session, const wchar_t* name) {
     DWORD count = 0;

@@ -8,6 +8,7 @@
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/InstallerStandIn.h"
 #include "platform/posix/MsiReadContract.h"
+#include "tests/support/StandInTest.h"
 
 namespace {
 
@@ -73,9 +74,10 @@ void CheckEmptyRead(const Read& read) {
     EXPECT_EQ(count, 0u);
 }
 
-class MsiReadContract : public ::testing::Test {
+class MsiReadContract : public testsupport::StandInTest {
 protected:
     void SetUp() override {
+        StandInTest::SetUp();
         session_ = standin::CreateSession(0);
         record_ = MsiCreateRecord(2);
         ASSERT_NE(session_, 0u);
@@ -84,11 +86,9 @@ protected:
     void TearDown() override {
         MsiCloseHandle(record_);
         MsiCloseHandle(session_);
-        EXPECT_EQ(standin::OpenHandleCount(), handlesBefore_);
+        StandInTest::TearDown();
     }
 
-    const size_t handlesBefore_ = standin::OpenHandleCount();
-    standin::FaultScope faults_;
     MSIHANDLE session_ = 0;
     MSIHANDLE record_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FileSystemTestDrive.h"
+#include "platform/posix/FaultInjection.h"
 #include "platform/posix/LocalMemory.h"
 #include "platform/posix/SecurityIdentifiers.h"
 #include "platform/posix/WideText.h"

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/LocalMemory.h"
+#include "tests/support/StandInTest.h"
 
 namespace {
 
@@ -29,11 +30,7 @@ bool SystemText(DWORD flags, DWORD code, std::wstring& text, DWORD* length = nul
     return true;
 }
 
-class SystemMessages : public ::testing::Test {
-protected:
-    void TearDown() override { EXPECT_EQ(standin::OpenLocalMemoryCount(), 0u); }
-    standin::FaultScope faults_;
-};
+using SystemMessages = testsupport::StandInTest;
 
 TEST_F(SystemMessages, TextsEndInCarriageReturnLineFeed) {
     struct Case {

@@ -11,7 +11,7 @@
 #include "platform/posix/LocalMemory.h"
 #include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/CallCheck.h"
-#include "tests/sweep/FreshStandIns.h"
+#include "tests/support/StandInTest.h"
 #include "tests/sweep/SessionReading.h"
 #include "tests/support/TempDirectory.h"
 
@@ -100,7 +100,7 @@ std::string DrivePathOf(const std::wstring& windowsPath) {
 
 RunOutcome RunOnce(const Scenario& scenario, Action action, const Fault& fault) {
     RunOutcome outcome;
-    sessionreading::ResetStandIns();
+    testsupport::ResetTestState();
     const size_t handlesBefore = standin::OpenHandleCount();
     {
         testsupport::TempDirectory drive;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "module/Actions.h"
+#include "platform/posix/FaultInjection.h"
 #include "tests/sweep/ActionRun.h"
 #include "tests/sweep/LogExplains.h"
 #include "tests/sweep/Scenarios.h"
@@ -53,6 +54,16 @@ std::string LogText(const Lines& log) {
     return text;
 }
 
+// A line the action may write: its own (every prefix starts "Tessaline:"), a
+// call-check report, or "1: ", how the installer renders a log record whose
+// line could not be stored.
+bool IsActionsOwnLine(const std::wstring& line) {
+    for (const wchar_t* start : {L"Tessaline:", L"Internal call: ", L"Error:  ", L"1: "})
+        if (line.rfind(start, 0) == 0)
+            return true;
+    return false;
+}
+
 // The checks every run must pass, then the action's own.
 std::vector<std::string> Problems(const Sweep& sweep, const RunOutcome& run, const RunOutcome& clean,
                                   bool lostLine, bool& leakSeen) {
@@ -67,6 +78,9 @@ std::vector<std::string> Problems(const Sweep& sweep, const RunOutcome& run, con
         problems.push_back(std::to_string(run.kernelHandlesLeft) + " file or token handle(s) left open");
     if (run.localBlocksLeft != 0)
         problems.push_back(std::to_string(run.localBlocksLeft) + " LocalFree block(s) not released");
+    for (const std::wstring& line : run.log)
+        if (!IsActionsOwnLine(line))
+            problems.push_back("a line not of the action: " + Narrow(line));
     if (run.leaked && !leakSeen) {
         leakSeen = true;  // later checks report the same blocks again
         problems.push_back("memory leaked (see the leak report above)");
@@ -175,31 +189,19 @@ TEST_P(FaultSweep, EveryCallFailing) {
     EXPECT_EQ(tally.survived, clean.calls) << Joined(tally.failures, 5);
 }
 
-// Every platform function the stand-ins offer; a call of one missing here
-// would show as a call left out of the out-of-memory tally.
-const char* const PlatformFunctions[] = {
-    "MsiCloseHandle", "MsiCreateRecord", "MsiRecordSetStringW", "MsiRecordGetStringW",
-    "MsiRecordGetFieldCount", "MsiRecordIsNull", "MsiFormatRecordW", "MsiGetPropertyW",
-    "MsiSetPropertyW", "MsiProcessMessage", "MsiGetActiveDatabase", "MsiDatabaseOpenViewW",
-    "MsiViewExecute", "MsiViewFetch", "MsiEvaluateConditionW",
-    "GetFileAttributesW", "CreateDirectoryW", "RemoveDirectoryW", "DeleteFileW", "MoveFileExW",
-    "CreateSymbolicLinkW", "FindFirstFileW", "FindNextFileW", "GetEnvironmentVariableW",
-    "GetModuleHandleW", "GetProcAddress", "GetLastError", "SetLastError",
-    "GetCurrentProcess", "GetCurrentThread", "OpenThreadToken", "OpenProcessToken",
-    "GetTokenInformation", "CreateFileW", "GetSecurityInfo", "IsWellKnownSid", "EqualSid",
-    "ConvertSidToStringSidW",
-    "FormatMessageW", "LocalFree", "OutputDebugStringW", "VerSetConditionMask", "VerifyVersionInfoW",
-    "CoCreateInstance", "IXMLDOMDocument::createElement", "IXMLDOMDocument::createAttribute",
-    "IXMLDOMAttribute::put_value", "IXMLDOMNamedNodeMap::setNamedItem", "IXMLDOMNode::appendChild",
-    "IXMLDOMNode::get_xml", "IXMLDOMDocument::loadXML",
-};
-
 // Closes that run in an owner's destructor, where a thrown exception would
 // end the process. On Windows a close cannot throw, and the stand-ins'
 // FindClose, CloseHandle and MsiCloseHandle swallow a planned
 // std::bad_alloc: these calls have no out-of-memory to sweep and are counted
 // apart.
 const char* const ClosesInDestructors[] = {"FindClose", "CloseHandle"};
+
+bool IsCloseInDestructor(const std::string& function) {
+    for (const char* close : ClosesInDestructors)
+        if (function == close)
+            return true;
+    return false;
+}
 
 // How many times the scenario calls `function`: found by failing it with a
 // code, which throws nothing.
@@ -222,7 +224,11 @@ TEST_P(FaultSweep, EveryCallOutOfMemory) {
 
     Tally tally;
     bool leakSeen = false;
-    for (const char* function : PlatformFunctions) {
+    // Every function the stand-ins offer: a call of one left out would show
+    // as a call missing from the tally.
+    for (const std::string& function : standin::FaultableFunctions()) {
+        if (IsCloseInDestructor(function))
+            continue;
         for (unsigned nth = 1;; ++nth) {
             Fault fault;
             fault.kind = Fault::ThrowBadAlloc;
@@ -243,7 +249,7 @@ TEST_P(FaultSweep, EveryCallOutOfMemory) {
             if (problems.empty())
                 ++tally.survived;
             else
-                tally.failures.push_back(std::string(function) + " #" + std::to_string(nth) +
+                tally.failures.push_back(function + " #" + std::to_string(nth) +
                                          " throwing:" + Joined(problems) + LogText(run.log));
         }
     }

@@ -46,10 +46,6 @@ AuthoringFixture::AuthoringFixture()
     std::ofstream(dll, std::ios::binary) << SmallPeFile();
 }
 
-void AuthoringFixture::TearDown() {
-    EXPECT_EQ(standin::OpenHandleCount(), 0u) << "handles left open";
-}
-
 void AuthoringFixture::WriteSkeleton(const std::vector<std::string>& extra) {
     std::vector<std::string> sql = {
         "CREATE TABLE `Property` (`Property` CHAR(72) NOT NULL, `Value` LONGCHAR NOT NULL "

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/StandInTest.h"
 #include "tests/support/TempDirectory.h"
 #include "tools/tessaline/Finding.h"
 
@@ -17,10 +18,9 @@ namespace authoringtest {
 // a row whose condition is false by default.
 extern const char* const kDemoLinks;
 
-class AuthoringFixture : public ::testing::Test {
+class AuthoringFixture : public testsupport::StandInTest {
 protected:
     AuthoringFixture();
-    void TearDown() override;
 
     // The product skeleton: Property, Directory (INSTALLDIR is
     // C:\Program Files (x86)\Demo\, APPSDIR its Apps\), the standard

@@ -1,0 +1,51 @@
+#include "StandInState.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "DebugOutput.h"
+#include "FaultInjection.h"
+#include "FileSystemStandIn.h"
+#include "Kernel32Errors.h"
+
+extern char** environ;
+
+namespace standin {
+namespace {
+
+// The process environment as "NAME=value" texts, taken at the first reset
+// (before any test changed it) and put back by every later one.
+const std::vector<std::string>& EnvironmentAtStart() {
+    static const std::vector<std::string> variables = [] {
+        std::vector<std::string> all;
+        for (char** entry = environ; entry && *entry; ++entry)
+            all.emplace_back(*entry);
+        return all;
+    }();
+    return variables;
+}
+
+void RestoreEnvironment() {
+    const std::vector<std::string>& variables = EnvironmentAtStart();
+    clearenv();
+    for (const std::string& variable : variables) {
+        const std::string::size_type equals = variable.find('=', 1);
+        if (equals != std::string::npos)
+            setenv(variable.substr(0, equals).c_str(), variable.c_str() + equals + 1, 1);
+    }
+}
+
+}  // namespace
+
+void ResetStandIns() {
+    ClearFaults();
+    ClearDebugOutput();
+    KeepDebugOutput(true);
+    EchoDebugOutput(false);
+    ResetFileSystemStandIn();
+    SetThreadLastError(ERROR_SUCCESS);
+    RestoreEnvironment();
+}
+
+}  // namespace standin

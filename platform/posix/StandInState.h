@@ -1,0 +1,15 @@
+// The one reset of every stand-in's state, for tests: whatever a test planted
+// or switched goes back to what a program sees when it starts.
+#pragma once
+
+namespace standin {
+
+// No planned fault and the call counters at zero; no captured debug output,
+// kept and not echoed; no drive or share mapped, no planted reparse tag or
+// owner, an elevated action token, symbolic links available, allowed and
+// made for real, Windows 6.1; the thread's last error ERROR_SUCCESS; the
+// process environment as it was at the first reset. Open handles are left
+// as they are: a test that leaves one open is a fault the test must see.
+void ResetStandIns();
+
+}  // namespace standin
