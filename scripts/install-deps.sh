@@ -9,7 +9,7 @@ packages=(
   libmsi-dev libgcab-dev libglib2.0-dev libpugixml-dev
   wine64 wine32:i386 wixl msitools
   osslsigncode openssl python3 time
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 # wine32:i386 (Wine's 32-bit loader, which runs the 32-bit installer and so

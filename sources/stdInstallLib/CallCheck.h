@@ -42,6 +42,7 @@ std::wstring GenericCallText(const std::wstring& writtenCall);
 // line of the call. The report names the call as it is written, by the
 // function's documented generic name (without the W of its wide form:
 // "MsiSetPropertyW( ... )" reports as "MsiSetProperty( ... )"), so that the
-// text cannot drift from the call it describes.
+// text cannot drift from the call it describes. The spaces written inside a
+// call's parentheses are part of the report; the formatter is kept off them.
 #define MSISTD_CHECKED_CALL(call, function) \
     ::msistd::CheckInstallerCall((call), function, L"" #call, __LINE__)

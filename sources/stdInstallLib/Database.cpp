@@ -8,9 +8,9 @@ namespace msistd {
 CDatabase::CDatabase(MSIHANDLE database) : CMSIHANDLE(database, true) {}
 
 CView CDatabase::OpenView(const std::wstring& query) const {
-    MSIHANDLE view = 0;
+    MSIHANDLE view = 0;  // clang-format off
     MSISTD_CHECKED_CALL(MsiDatabaseOpenViewW( MsiHandle(), query.c_str(), &view ),
-                        L"msistd::CDatabase::OpenView");
+                        L"msistd::CDatabase::OpenView");  // clang-format on
     return CView(view);
 }
 

@@ -14,9 +14,9 @@ std::wstring CProperty::Value() const {
     });
 }
 
-void CProperty::Value(const std::wstring& value) const {
+void CProperty::Value(const std::wstring& value) const {  // clang-format off
     MSISTD_CHECKED_CALL(MsiSetPropertyW( session.MsiHandle(), name.c_str(), value.c_str() ),
-                        L"msistd::CProperty::Value");
+                        L"msistd::CProperty::Value");  // clang-format on
 }
 
 }  // namespace msistd

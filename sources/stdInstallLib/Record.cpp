@@ -14,9 +14,9 @@ std::wstring CRecord::CRecordField::Value() const {
     });
 }
 
-void CRecord::CRecordField::Value(const std::wstring& value) const {
+void CRecord::CRecordField::Value(const std::wstring& value) const {  // clang-format off
     MSISTD_CHECKED_CALL(MsiRecordSetStringW( record.MsiHandle(), field, value.c_str() ),
-                        L"msistd::CRecord::CRecordField::Value");
+                        L"msistd::CRecord::CRecordField::Value");  // clang-format on
 }
 
 CRecord::CRecord(MSIHANDLE record, const CMSIHANDLE& session)

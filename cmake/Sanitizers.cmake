@@ -1,0 +1,12 @@
+# The sanitizers the robustness builds use, named once: the linux-asan preset
+# turns them on for everything (TESSALINE_SANITIZE), the fuzzers add them to
+# the code they reach. Their run-time options live in the linux-asan test
+# preset (CMakePresets.json), which the fuzz test preset inherits.
+set(TESSALINE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer)
+
+option(TESSALINE_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(TESSALINE_SANITIZE)
+  add_compile_options(${TESSALINE_SANITIZER_FLAGS})
+  add_link_options(${TESSALINE_SANITIZER_FLAGS})
+endif()
