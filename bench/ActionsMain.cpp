@@ -48,16 +48,17 @@ double Ratio(double a, double b) {
 // `suffix` follows the item's name in every line ("/fresh-heap", say).
 void Print(const std::vector<bench::Measurement>& results, const std::string& suffix) {
     for (const bench::Measurement& m : results) {
-        std::printf("%s%s\t%zu\t%.4f\t%.4f\t%.2f\t%.4f\t%.4f\t%.2f\t%.2f\t%.4f\t%.2f\t%zu\n", m.item.c_str(),
-                    suffix.c_str(), m.size, m.library.cpu, m.plain.cpu, Ratio(m.library.cpu, m.plain.cpu), m.library.wall,
-                    m.plain.wall, Ratio(m.library.wall, m.plain.wall), 1e6 * m.library.cpu / m.size,
-                    m.log.cpu, Ratio(m.log.cpu, m.library.cpu), m.logLines);
+        std::printf("%s%s\t%zu\t%.4f\t%.4f\t%.2f\t%.4f\t%.4f\t%.2f\t%.2f\t%.4f\t%.2f\t%zu\n",
+                    m.item.c_str(), suffix.c_str(), m.size, m.library.cpu, m.plain.cpu,
+                    Ratio(m.library.cpu, m.plain.cpu), m.library.wall, m.plain.wall,
+                    Ratio(m.library.wall, m.plain.wall), 1e6 * m.library.cpu / m.size, m.log.cpu,
+                    Ratio(m.log.cpu, m.library.cpu), m.logLines);
     }
     if (results.size() >= 2) {
         const bench::Measurement& small = results.front();
         const bench::Measurement& large = results.back();
-        std::printf("scaling\t%s%s\t%zu\t%zu\t%.2f\t%.2f\n", small.item.c_str(), suffix.c_str(), small.size,
-                    large.size,
+        std::printf("scaling\t%s%s\t%zu\t%zu\t%.2f\t%.2f\n", small.item.c_str(), suffix.c_str(),
+                    small.size, large.size,
                     Ratio(large.library.cpu / large.size, small.library.cpu / small.size),
                     Ratio(large.library.wall / large.size, small.library.wall / small.size));
     }
@@ -68,7 +69,9 @@ void Print(const std::vector<bench::Measurement>& results, const std::string& su
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs("usage: bench_actions create|remove|scan|search|sim|check|list|log-lines|log-long-line [--sizes A,B,...] [--reps N] [--warm-ups N] [--heap kept|fresh]\n", stderr);
+        std::fputs(
+            "usage: bench_actions create|remove|scan|search|sim|check|list|log-lines|log-long-line [--sizes A,B,...] [--reps N] [--warm-ups N] [--heap kept|fresh]\n",
+            stderr);
         return 2;
     }
     const std::string item = argv[1];

@@ -51,14 +51,13 @@ std::vector<Measurement> RunAuthoring(const RunPlan& plan, const std::string& it
         for (size_t rows : plan.sizes)
             packages.push_back(MakeLinkPackage(rows, LinkConditions::Mixed));
         auto run = [&](size_t s, Measurement& result) {
-            result.library = Least(result.library, item == "check"
-                                                       ? TimeCheck(packages[s])
-                                                       : TimeList(packages[s], plan.sizes[s]));
+            result.library =
+                Least(result.library, item == "check" ? TimeCheck(packages[s])
+                                                      : TimeList(packages[s], plan.sizes[s]));
         };
         auto nothing = [](size_t, Measurement&) {};
-        const std::vector<Measurement> results =
-            RunInterleaved(item == "check" ? "TessalineCheck" : "TessalineList", plan, run,
-                           nothing);
+        const std::vector<Measurement> results = RunInterleaved(
+            item == "check" ? "TessalineCheck" : "TessalineList", plan, run, nothing);
         for (const std::string& package : packages)
             std::remove(package.c_str());
         return results;

@@ -25,19 +25,24 @@ std::vector<Measurement> RunCreateLinks(const RunPlan& plan) {
     std::ofstream(drive.Path() + "/targets/file.txt") << "x";
 
     auto library = [&](size_t s, Measurement& result) {
-        const LinkWorkload workload = MakeLinkWorkload(L"C:\\runL", plan.sizes[s], FileTarget, DirectoryTarget);
+        const LinkWorkload workload =
+            MakeLinkWorkload(L"C:\\runL", plan.sizes[s], FileTarget, DirectoryTarget);
         CreateDirectoryW(workload.root.c_str(), nullptr);
         std::vector<std::wstring> log;
-        result.library = Least(result.library, TimeDeferredAction(CreateLinks, workload,
-                                                                  Prefix + std::wstring(L"Success: link is created"), log));
+        result.library =
+            Least(result.library,
+                  TimeDeferredAction(CreateLinks, workload,
+                                     Prefix + std::wstring(L"Success: link is created"), log));
         result.logLines = log.size();
         result.log = Least(result.log, ReplayLogTime(log, Prefix));
         drive.RemoveTree(workload.root);
     };
     auto plain = [&](size_t s, Measurement& result) {
-        const LinkWorkload workload = MakeLinkWorkload(L"C:\\runP", plan.sizes[s], FileTarget, DirectoryTarget);
+        const LinkWorkload workload =
+            MakeLinkWorkload(L"C:\\runP", plan.sizes[s], FileTarget, DirectoryTarget);
         CreateDirectoryW(workload.root.c_str(), nullptr);
-        result.plain = Least(result.plain, TimePlainLoop(PlainCreateLink, workload, "the plain loop"));
+        result.plain =
+            Least(result.plain, TimePlainLoop(PlainCreateLink, workload, "the plain loop"));
         drive.RemoveTree(workload.root);
     };
     return RunInterleaved("CreateLinks", plan, library, plain);

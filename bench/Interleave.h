@@ -16,8 +16,8 @@ namespace bench {
 // `library(size, measurement)` and `reference(size, measurement)` run once
 // per size and repetition and fold their times into the measurement.
 template <typename Library, typename Reference>
-std::vector<Measurement> RunInterleaved(const std::string& item, const RunPlan& plan, Library library,
-                                        Reference reference) {
+std::vector<Measurement> RunInterleaved(const std::string& item, const RunPlan& plan,
+                                        Library library, Reference reference) {
     std::vector<Measurement> results(plan.sizes.size());
     for (size_t s = 0; s < plan.sizes.size(); ++s) {
         results[s].item = item;

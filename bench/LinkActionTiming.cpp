@@ -11,8 +11,8 @@ namespace {
 
 void CheckCount(size_t done, size_t wanted, const std::string& what) {
     if (done != wanted)
-        throw std::runtime_error(what + " did " + std::to_string(done) + " of " + std::to_string(wanted) +
-                                 " links");
+        throw std::runtime_error(what + " did " + std::to_string(done) + " of " +
+                                 std::to_string(wanted) + " links");
 }
 
 }  // namespace
@@ -33,7 +33,8 @@ Duration TimeDeferredAction(DeferredAction action, const LinkWorkload& workload,
     return elapsed;
 }
 
-Duration TimePlainLoop(bool (*each)(const LinkPair&), const LinkWorkload& workload, const char* what) {
+Duration TimePlainLoop(bool (*each)(const LinkPair&), const LinkWorkload& workload,
+                       const char* what) {
     size_t done = 0;
     Stopwatch watch;
     for (const LinkPair& pair : workload.links)

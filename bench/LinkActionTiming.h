@@ -21,6 +21,7 @@ Duration TimeDeferredAction(DeferredAction action, const LinkWorkload& workload,
 
 // Runs `each` on every link of `workload`. Throws unless it answers true for
 // every link; `what` names the loop in that message.
-Duration TimePlainLoop(bool (*each)(const LinkPair&), const LinkWorkload& workload, const char* what);
+Duration TimePlainLoop(bool (*each)(const LinkPair&), const LinkWorkload& workload,
+                       const char* what);
 
 }  // namespace bench

@@ -25,7 +25,8 @@ std::string ScratchPath(const std::string& name) {
 
 // Conditions in turn: none, true, false, a longer one (CSV-quoted).
 const char* const MixedConditions[] = {
-    "", "INSTALLME", "NOT INSTALLME", "\"(FLAVOUR = \"\"full\"\" OR INSTALLME) AND VersionNT >= 600\""};
+    "", "INSTALLME", "NOT INSTALLME",
+    "\"(FLAVOUR = \"\"full\"\" OR INSTALLME) AND VersionNT >= 600\""};
 
 }  // namespace
 
@@ -38,7 +39,8 @@ std::wstring PackageTargetPath(size_t row) {
 }
 
 std::string MakeLinkPackage(size_t rows, LinkConditions conditions) {
-    const std::string name = std::to_string(rows) + (conditions == LinkConditions::None ? "-all" : "");
+    const std::string name =
+        std::to_string(rows) + (conditions == LinkConditions::None ? "-all" : "");
     const std::string package = ScratchPath(name + ".msi");
     const std::string links = ScratchPath(name + ".csv");
     const std::string dll = ScratchPath("Tessaline.dll");
@@ -70,15 +72,16 @@ std::string MakeLinkPackage(size_t rows, LinkConditions conditions) {
     std::ofstream csv(links);
     csv << "Id,Symlink,Target,Condition,ReTarget,Exclude\n";
     for (size_t i = 0; i < rows; ++i)
-        csv << "Link" << i << ",[INSTALLDIR]" << standin::ToUtf8(PackageLinkPath(i)) << ",[INSTALLDIR]"
-            << standin::ToUtf8(PackageTargetPath(i)) << ","
+        csv << "Link" << i << ",[INSTALLDIR]" << standin::ToUtf8(PackageLinkPath(i))
+            << ",[INSTALLDIR]" << standin::ToUtf8(PackageTargetPath(i)) << ","
             << (conditions == LinkConditions::Mixed ? MixedConditions[i % 4] : "") << ","
             << (i % 3 == 0 ? "1" : "") << "," << (i % 5 == 0 ? "beta|old" : "") << "\n";
     csv.close();
     std::ofstream(dll) << "DLL";
 
     std::ostringstream out, err;
-    const int status = tessaline::RunTessaline({"add", package, "--links", links, "--dll", dll}, ".", out, err);
+    const int status =
+        tessaline::RunTessaline({"add", package, "--links", links, "--dll", dll}, ".", out, err);
     std::remove(links.c_str());
     std::remove(dll.c_str());
     if (status != 0) {

@@ -23,7 +23,8 @@ Duration TimeShortLines(size_t count) {
     {
         msistd::CSession session(handle);
         session.LogPrefix(Prefix);
-        const std::wstring text = L"Processing: symlink = C:\\runL\\12345\\link, target = C:\\targets\\dir";
+        const std::wstring text =
+            L"Processing: symlink = C:\\runL\\12345\\link, target = C:\\targets\\dir";
         Stopwatch watch;
         for (size_t i = 0; i < count; ++i)
             session.Log(text);

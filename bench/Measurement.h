@@ -14,8 +14,8 @@ struct Measurement {
     std::string item;
     size_t size = 0;
     Duration library;
-    Duration plain;   // zero: no plain loop for this item
-    Duration log;     // zero: not measured
+    Duration plain;  // zero: no plain loop for this item
+    Duration log;    // zero: not measured
     size_t logLines = 0;
 };
 

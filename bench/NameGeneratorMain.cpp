@@ -10,8 +10,8 @@
 
 namespace {
 
-const char* const products[] = {"App", "Tool", "Microsoft Visual C++", "Java", "Python",
-                                "node", "SDK", "Runtime", "Game Engine", "jdk"};
+const char* const products[] = {"App", "Tool",    "Microsoft Visual C++", "Java", "Python", "node",
+                                "SDK", "Runtime", "Game Engine",          "jdk"};
 const char* const joins[] = {" ", "-", "_", ""};
 const char* const tails[] = {"-beta", "-rc1", " (x86)", " (x64)", "-alpha2", ".final", "b", " RC"};
 

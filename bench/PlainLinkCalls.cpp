@@ -47,7 +47,8 @@ DWORD Inspect(const std::wstring& path, bool& link) {
 // The action's token: the thread has none, the process's says elevated.
 void ReadToken() {
     HANDLE token = nullptr;
-    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) && GetLastError() == ERROR_NO_TOKEN &&
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) &&
+        GetLastError() == ERROR_NO_TOKEN &&
         OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
         TOKEN_ELEVATION elevation = {};
         DWORD size = 0;
@@ -58,15 +59,15 @@ void ReadToken() {
 
 // The owner of the reparse point `level`, read from the entry itself.
 void ReadOwner(const std::wstring& level) {
-    HANDLE entry = CreateFileW(level.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-                               nullptr);
+    HANDLE entry = CreateFileW(
+        level.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (entry == INVALID_HANDLE_VALUE)
         return;
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(entry, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                        &descriptor) == ERROR_SUCCESS) {
+    if (GetSecurityInfo(entry, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                        nullptr, &descriptor) == ERROR_SUCCESS) {
         if (!IsWellKnownSid(owner, WinLocalSystemSid))
             IsWellKnownSid(owner, WinBuiltinAdministratorsSid);
         LocalFree(descriptor);
@@ -112,8 +113,8 @@ void MakeParents(const std::wstring& directory) {
 // scratch directory, so the answer is always no.
 bool IsStandardFolder(const std::wstring& directory) {
     static const wchar_t* const names[] = {
-        L"SystemRoot", L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"ProgramData",
-        L"ALLUSERSPROFILE", L"PUBLIC", L"USERPROFILE", L"APPDATA", L"LOCALAPPDATA",
+        L"SystemRoot",      L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"ProgramData",
+        L"ALLUSERSPROFILE", L"PUBLIC",       L"USERPROFILE",       L"APPDATA",      L"LOCALAPPDATA",
     };
     wchar_t value[MAX_PATH];
     bool found = false;
@@ -139,7 +140,8 @@ bool PlainCreateLink(const LinkPair& pair) {
     MakeParents(parent);
     if (missing <= parent.size())
         ReadLevels(parent);
-    const DWORD flags = (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+    const DWORD flags =
+        (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
     SetLastError(ERROR_SUCCESS);
     const bool made = SymbolicLinkFunction()(pair.link.c_str(), pair.target.c_str(), flags) != 0;
     (void)GetLastError();
@@ -149,7 +151,8 @@ bool PlainCreateLink(const LinkPair& pair) {
 bool PlainRemoveLink(const LinkPair& pair) {
     bool link = false;
     const DWORD targetAttributes = Inspect(pair.target, link);
-    if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    if (targetAttributes != INVALID_FILE_ATTRIBUTES &&
+        (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return false;
     const DWORD linkAttributes = Inspect(pair.link, link);
     if (linkAttributes == INVALID_FILE_ATTRIBUTES || !link)
@@ -157,8 +160,9 @@ bool PlainRemoveLink(const LinkPair& pair) {
     ReadToken();
     ReadLevels(pair.link);
     SetLastError(ERROR_SUCCESS);
-    const bool removed = (linkAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? RemoveDirectoryW(pair.link.c_str()) != 0
-                                                                          : DeleteFileW(pair.link.c_str()) != 0;
+    const bool removed = (linkAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                             ? RemoveDirectoryW(pair.link.c_str()) != 0
+                             : DeleteFileW(pair.link.c_str()) != 0;
     (void)GetLastError();
     for (std::wstring level = ParentOf(pair.link); Exists(level); level = ParentOf(level)) {
         if (IsStandardFolder(level) || !RemoveDirectoryW(level.c_str()))

@@ -42,15 +42,18 @@ std::vector<Measurement> RunRemoveLinks(const RunPlan& plan) {
     auto library = [&](size_t s, Measurement& result) {
         const LinkWorkload workload = PreparedLinks(L"C:\\runL", plan.sizes[s]);
         std::vector<std::wstring> log;
-        result.library = Least(result.library, TimeDeferredAction(RemoveLinks, workload,
-                                                                  Prefix + std::wstring(L"Success: link is removed"), log));
+        result.library =
+            Least(result.library,
+                  TimeDeferredAction(RemoveLinks, workload,
+                                     Prefix + std::wstring(L"Success: link is removed"), log));
         result.logLines = log.size();
         result.log = Least(result.log, ReplayLogTime(log, Prefix));
         drive.RemoveTree(workload.root);
     };
     auto plain = [&](size_t s, Measurement& result) {
         const LinkWorkload workload = PreparedLinks(L"C:\\runP", plan.sizes[s]);
-        result.plain = Least(result.plain, TimePlainLoop(PlainRemoveLink, workload, "the plain loop"));
+        result.plain =
+            Least(result.plain, TimePlainLoop(PlainRemoveLink, workload, "the plain loop"));
         drive.RemoveTree(workload.root);
     };
     return RunInterleaved("RemoveLinks", plan, library, plain);

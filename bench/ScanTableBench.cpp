@@ -46,13 +46,14 @@ std::string WriteTablePackage(size_t rows) {
     sql.reserve(rows + 1);
     for (size_t i = 0; i < rows; ++i) {
         const std::string n = std::to_string(i);
-        sql.push_back("INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`, `Condition_`, "
-                      "`ReTarget_`, `Exclude_`) VALUES (" +
-                      Quoted("Link" + n) + ", " +
-                      Quoted("[LINKDIR]links\\group " + std::to_string(i % 100) + "\\[ProductName] " + n) +
-                      ", " + Quoted("[INSTALLDIR]App " + std::to_string(i % 7) + ".0\\bin") + ", " +
-                      Quoted(Conditions[i % 4]) + ", " + Quoted(i % 3 == 0 ? "1" : "") + ", " +
-                      Quoted(i % 5 == 0 ? "beta|old" : "") + ")");
+        sql.push_back(
+            "INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`, `Condition_`, "
+            "`ReTarget_`, `Exclude_`) VALUES (" +
+            Quoted("Link" + n) + ", " +
+            Quoted("[LINKDIR]links\\group " + std::to_string(i % 100) + "\\[ProductName] " + n) +
+            ", " + Quoted("[INSTALLDIR]App " + std::to_string(i % 7) + ".0\\bin") + ", " +
+            Quoted(Conditions[i % 4]) + ", " + Quoted(i % 3 == 0 ? "1" : "") + ", " +
+            Quoted(i % 5 == 0 ? "beta|old" : "") + ")");
     }
     const char* base = std::getenv("TMPDIR");
     const std::string path = std::string(base && *base ? base : "/tmp") + "/tessaline-bench-" +
@@ -93,7 +94,8 @@ Duration RunScan(const std::string& package, size_t rows, std::vector<std::wstri
     for (const std::wstring& line : log) {
         if (line.compare(0, listLine.size(), listLine) != 0)
             continue;
-        for (size_t at = line.find(L"<entry "); at != std::wstring::npos; at = line.find(L"<entry ", at + 1))
+        for (size_t at = line.find(L"<entry "); at != std::wstring::npos;
+             at = line.find(L"<entry ", at + 1))
             ++entries;
     }
     if (entries != accepted)

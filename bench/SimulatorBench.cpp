@@ -46,15 +46,17 @@ Duration RunSimulator(const ScratchDrive& drive, const std::string& package, siz
     std::ofstream out(logPath, std::ios::trunc);
     std::ofstream err(logPath + ".err", std::ios::trunc);
     Stopwatch watch;
-    const int status = tessalinesim::RunSimulator({"--drive", "C=" + drive.Path(), package}, out, err);
+    const int status =
+        tessalinesim::RunSimulator({"--drive", "C=" + drive.Path(), package}, out, err);
     out.flush();
     const Duration seconds = watch.Elapsed();
     out.close();
     err.close();
     const size_t made = CountLines(logPath, SuccessLine);
     if (status != 0 || made != rows)
-        throw std::runtime_error("the simulator made " + std::to_string(made) + " of " + std::to_string(rows) +
-                                 " links (exit status " + std::to_string(status) + "; log in " + logPath + ")");
+        throw std::runtime_error("the simulator made " + std::to_string(made) + " of " +
+                                 std::to_string(rows) + " links (exit status " +
+                                 std::to_string(status) + "; log in " + logPath + ")");
     return seconds;
 }
 
@@ -68,7 +70,8 @@ std::vector<Measurement> RunSimulatorInstall(const RunPlan& plan) {
     try {
         CreateDirectoryW(InstallDirectory, nullptr);
         for (size_t k = 0; k < kPackageTargetDirectories; ++k) {
-            const std::wstring application = InstallDirectory + std::wstring(L"App ") + std::to_wstring(k) + L".0";
+            const std::wstring application =
+                InstallDirectory + std::wstring(L"App ") + std::to_wstring(k) + L".0";
             CreateDirectoryW(application.c_str(), nullptr);
             CreateDirectoryW((application + L"\\bin").c_str(), nullptr);
         }
@@ -77,19 +80,22 @@ std::vector<Measurement> RunSimulatorInstall(const RunPlan& plan) {
             LinkWorkload workload;
             workload.root = InstallDirectory + std::wstring(L"links");
             for (size_t i = 0; i < rows; ++i)
-                workload.links.push_back(
-                    {InstallDirectory + PackageLinkPath(i), InstallDirectory + PackageTargetPath(i), true});
+                workload.links.push_back({InstallDirectory + PackageLinkPath(i),
+                                          InstallDirectory + PackageTargetPath(i), true});
             workloads.push_back(std::move(workload));
         }
         auto simulator = [&](size_t s, Measurement& result) {
-            result.library = Least(result.library, RunSimulator(drive, packages[s], plan.sizes[s], logPath));
+            result.library =
+                Least(result.library, RunSimulator(drive, packages[s], plan.sizes[s], logPath));
             drive.RemoveTree(workloads[s].root);
         };
         auto plain = [&](size_t s, Measurement& result) {
-            result.plain = Least(result.plain, TimePlainLoop(PlainCreateLink, workloads[s], "the plain loop"));
+            result.plain =
+                Least(result.plain, TimePlainLoop(PlainCreateLink, workloads[s], "the plain loop"));
             drive.RemoveTree(workloads[s].root);
         };
-        std::vector<Measurement> results = RunInterleaved("SimulatorInstall", plan, simulator, plain);
+        std::vector<Measurement> results =
+            RunInterleaved("SimulatorInstall", plan, simulator, plain);
         for (const std::string& package : packages)
             std::remove(package.c_str());
         std::remove(logPath.c_str());

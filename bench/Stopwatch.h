@@ -26,8 +26,9 @@ public:
     Stopwatch() : wallStart(std::chrono::steady_clock::now()), cpuStart(CpuSeconds()) {}
 
     Duration Elapsed() const {
-        return Duration{std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(),
-                        CpuSeconds() - cpuStart};
+        return Duration{
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(),
+            CpuSeconds() - cpuStart};
     }
 
 private:

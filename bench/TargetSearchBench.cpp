@@ -58,8 +58,8 @@ Duration RunLibrary(const std::wstring& directory, std::vector<std::wstring>& lo
         msistd::CSession session(handle);
         session.LogPrefix(Prefix);
         Stopwatch watch;
-        found = linkops::SearchNewTarget(L"C:\\Links\\current", directory + L"\\App 0.0-gone", L"beta|old",
-                                         session);
+        found = linkops::SearchNewTarget(L"C:\\Links\\current", directory + L"\\App 0.0-gone",
+                                         L"beta|old", session);
         seconds = watch.Elapsed();
     }
     log = standin::InstallerLog(handle);
@@ -71,7 +71,8 @@ Duration RunLibrary(const std::wstring& directory, std::vector<std::wstring>& lo
 }
 
 bool IsPlainDirectory(DWORD attributes) {
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
 // Every name and attribute of the listing; the directories' names kept.
@@ -92,8 +93,8 @@ Duration RunPlain(const std::wstring& directory, size_t count) {
     }
     const Duration seconds = watch.Elapsed();
     if (names.size() != count)
-        throw std::runtime_error("the plain listing found " + std::to_string(names.size()) + " of " +
-                                 std::to_string(count) + " directories");
+        throw std::runtime_error("the plain listing found " + std::to_string(names.size()) +
+                                 " of " + std::to_string(count) + " directories");
     return seconds;
 }
 

@@ -40,7 +40,8 @@ std::vector<std::wstring> ReadNames(std::FILE* in) {
     for (size_t read; (read = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;) {
         const char* begin = buffer.data();
         const char* const end = begin + read;
-        for (const char* lineEnd; (lineEnd = std::find(begin, end, '\n')) != end; begin = lineEnd + 1) {
+        for (const char* lineEnd; (lineEnd = std::find(begin, end, '\n')) != end;
+             begin = lineEnd + 1) {
             if (pending.empty()) {
                 AddName(names, begin, lineEnd);
             } else {
@@ -61,7 +62,8 @@ bool WriteNames(std::FILE* out, const std::vector<std::wstring>& names) {
     std::string buffer;
     buffer.reserve(BufferSize + 1024);
     for (const std::wstring& name : names) {
-        if (std::all_of(name.begin(), name.end(), [](wchar_t c) { return static_cast<unsigned long>(c) < 0x80; }))
+        if (std::all_of(name.begin(), name.end(),
+                        [](wchar_t c) { return static_cast<unsigned long>(c) < 0x80; }))
             buffer.append(name.begin(), name.end());
         else
             buffer += standin::ToUtf8(name);
@@ -72,7 +74,8 @@ bool WriteNames(std::FILE* out, const std::vector<std::wstring>& names) {
             buffer.clear();
         }
     }
-    return std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size() && std::fflush(out) == 0;
+    return std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size() &&
+           std::fflush(out) == 0;
 }
 
 }  // namespace

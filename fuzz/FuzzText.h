@@ -20,8 +20,10 @@ inline std::wstring Decode(const uint8_t* data, size_t size) {
         size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
         if (lead >= 0xF5)
             length = 1;
-        uint32_t point = length == 4 ? lead & 0x07u : length == 3 ? lead & 0x0Fu
-                       : length == 2 ? lead & 0x1Fu : lead;
+        uint32_t point = length == 4   ? lead & 0x07u
+                         : length == 3 ? lead & 0x0Fu
+                         : length == 2 ? lead & 0x1Fu
+                                       : lead;
         bool complete = i + length <= size;
         for (size_t k = 1; complete && k < length; ++k) {
             if ((data[i + k] & 0xC0) != 0x80)

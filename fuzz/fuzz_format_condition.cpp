@@ -19,10 +19,10 @@ void Require(bool condition) {
 
 standin::PropertyMap BaseProperties() {
     return {
-        {L"A", L"1"},          {L"B", L"[A]"},      {L"Name", L"A"},
-        {L"Empty", L""},       {L"Negative", L"-5"}, {L"Big", L"99999999999999999999"},
-        {L"Brace", L"{[A]}"},  {L"Self", L"[Self]"}, {L"Open", L"["},
-        {L"Text", L"a b c"},   {L"Zero", L"0"},
+        {L"A", L"1"},         {L"B", L"[A]"},       {L"Name", L"A"},
+        {L"Empty", L""},      {L"Negative", L"-5"}, {L"Big", L"99999999999999999999"},
+        {L"Brace", L"{[A]}"}, {L"Self", L"[Self]"}, {L"Open", L"["},
+        {L"Text", L"a b c"},  {L"Zero", L"0"},
     };
 }
 
@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::wstring formatted =
         standin::FormatTemplate(templateText, fields, noSession ? nullptr : &lookup);
     // Without a session, brackets or braces there is nothing to replace.
-    if (noSession && !templateText.empty() && templateText.find_first_of(L"[{") == std::wstring::npos)
+    if (noSession && !templateText.empty() &&
+        templateText.find_first_of(L"[{") == std::wstring::npos)
         Require(formatted == templateText);
 
     const int result = standin::EvaluateCondition(templateText, lookup);

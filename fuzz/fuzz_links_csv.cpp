@@ -29,8 +29,8 @@ std::string Written(const std::vector<tessaline::LinkDeclaration>& links) {
     std::string text = std::string(tessaline::kLinksHeader) + "\r\n";
     for (const auto& link : links)
         text += Quoted(link.id) + "," + Quoted(link.symlink) + "," + Quoted(link.target) + "," +
-                Quoted(link.condition) + "," + Quoted(link.reTarget) + "," +
-                Quoted(link.exclude) + "\r\n";
+                Quoted(link.condition) + "," + Quoted(link.reTarget) + "," + Quoted(link.exclude) +
+                "\r\n";
     return text;
 }
 

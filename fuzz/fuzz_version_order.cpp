@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     linkops::SortByVersion(sorted);
     Require(sorted.size() == names.size());
     for (size_t i = 1; i < sorted.size(); ++i)
-        Require(!linkops::VersionLess(linkops::VersionKey(sorted[i]), linkops::VersionKey(sorted[i - 1])));
+        Require(!linkops::VersionLess(linkops::VersionKey(sorted[i]),
+                                      linkops::VersionKey(sorted[i - 1])));
     std::vector<std::wstring> before = names;
     std::sort(before.begin(), before.end());
     std::sort(sorted.begin(), sorted.end());

@@ -29,7 +29,8 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
         return false;
     }
     if (link.kind == PathKind::Real) {
-        session.Log(L"Error: Can not create link because Link path exists as real File or Directory");
+        session.Log(
+            L"Error: Can not create link because Link path exists as real File or Directory");
         return false;
     }
     // An elevated action follows no link that an ordinary user could have
@@ -75,7 +76,8 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
     session.Log(L"CreateSymbolicLink return code: " + msistd::SystemMessageText(lastError));
     // A success is believed only when a link stands there now.
     if (created && InspectPath(linkPath).kind != PathKind::Link) {
-        session.Log(L"Error: CreateSymbolicLink reported success but no link exists at " + linkPath);
+        session.Log(L"Error: CreateSymbolicLink reported success but no link exists at " +
+                    linkPath);
         created = false;
     }
     if (created)

@@ -40,13 +40,15 @@ PathState InspectPath(const std::wstring& path) {
     FindHandle listing(FindFirstFileW(StripTrailingSeparator(path).c_str(), &entry));
     if (!listing.Valid())
         return Unreadable(GetLastError());
-    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLinkTag(entry.dwReserved0))
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        IsLinkTag(entry.dwReserved0))
         state.kind = PathKind::Link;
     return state;
 }
 
 void LogUnreadablePath(const std::wstring& path, DWORD error, const msistd::CSession& session) {
-    session.Log(L"Error: Can not read the attributes of " + path + L": " + msistd::SystemMessageText(error));
+    session.Log(L"Error: Can not read the attributes of " + path + L": " +
+                msistd::SystemMessageText(error));
 }
 
 PathState InspectLinkTarget(const std::wstring& linkPath, const std::wstring& target,

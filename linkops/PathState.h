@@ -27,9 +27,7 @@ struct PathState {
 
     bool Exists() const { return kind == PathKind::Link || kind == PathKind::Real; }
     // A directory, a link to one, or a directory link whose target is gone.
-    bool IsDirectory() const {
-        return Exists() && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    }
+    bool IsDirectory() const { return Exists() && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 };
 
 // Reads the attributes of `path` itself (never of what a link there points

@@ -45,7 +45,9 @@ struct SixPartSid {
 static_assert(sizeof(SixPartSid) == 8 + 6 * sizeof(DWORD), "the system's SID layout");
 
 const SixPartSid trustedInstaller = {
-    SID_REVISION, 6, {{0, 0, 0, 0, 0, 5}},
+    SID_REVISION,
+    6,
+    {{0, 0, 0, 0, 0, 5}},
     {80, 956008885u, 3418522649u, 1831038044u, 1853292631u, 2271478464u}};
 
 bool IsTrustedOwner(PSID owner) {
@@ -112,10 +114,9 @@ RedirectionCheck::Level RedirectionCheck::CheckLevel(const wchar_t* level) {
 // The owner is read from the reparse point itself, opened without following
 // it: read through its path, the owner would be that of where it leads.
 bool RedirectionCheck::OwnerIsTrusted(const wchar_t* level) {
-    KernelHandle entry(CreateFileW(level, READ_CONTROL,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING,
-                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    KernelHandle entry(CreateFileW(
+        level, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!entry.Valid()) {
         Refuse(level, L"its owner cannot be read: " + msistd::SystemMessageText(GetLastError()));
         return false;

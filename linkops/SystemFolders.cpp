@@ -11,8 +11,8 @@ namespace {
 
 const wchar_t* const PublicVariable = L"PUBLIC";
 const wchar_t* const FolderVariables[] = {
-    L"SystemRoot", L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"ProgramData",
-    L"ALLUSERSPROFILE", PublicVariable, L"USERPROFILE", L"APPDATA", L"LOCALAPPDATA",
+    L"SystemRoot",      L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"ProgramData",
+    L"ALLUSERSPROFILE", PublicVariable,  L"USERPROFILE",       L"APPDATA",      L"LOCALAPPDATA",
 };
 
 // The value of environment variable `name`; empty when it is not set. Most
@@ -42,7 +42,8 @@ bool IsSystemFolder(const std::wstring& path) {
             publicFolder = folder;
     }
     // No variable names the Users folder: it is the one that holds Public.
-    return !publicFolder.empty() && SamePath(path, ParentPath(StripTrailingSeparator(publicFolder)));
+    return !publicFolder.empty() &&
+           SamePath(path, ParentPath(StripTrailingSeparator(publicFolder)));
 }
 
 }  // namespace linkops

@@ -10,7 +10,8 @@ namespace {
 // point above U+FFFF into its surrogate pair.
 class Utf16Units {
 public:
-    explicit Utf16Units(const std::wstring& text) : next(text.data()), end(text.data() + text.size()) {}
+    explicit Utf16Units(const std::wstring& text)
+        : next(text.data()), end(text.data() + text.size()) {}
 
     bool Done() const { return pendingTrail == 0 && next == end; }
 

@@ -23,14 +23,16 @@ void ReTargetEntryLink(const LinkEntry& entry, const msistd::CSession& session) 
         return;
     // Only the old target counts: the link itself is not looked at. One
     // that cannot be read may well be there: the link stays.
-    const linkops::PathState state = linkops::InspectLinkTarget(entry.symlink, entry.target, session);
+    const linkops::PathState state =
+        linkops::InspectLinkTarget(entry.symlink, entry.target, session);
     if (state.kind == linkops::PathKind::Unreadable) {
         session.Log(L"Failed: failed to create (Re-Target) link");
         return;
     }
     if (state.Exists()) {
-        session.Log(L"Old target exists. No need to re-map this link. "
-                    L"Continue processing with the next link");
+        session.Log(
+            L"Old target exists. No need to re-map this link. "
+            L"Continue processing with the next link");
         return;
     }
     // The search logs why it found nothing.

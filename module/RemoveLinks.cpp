@@ -11,7 +11,8 @@ void RemoveEntryLink(const LinkEntry& entry, const msistd::CSession& session) {
     // A directory (or a link to one) at the target keeps the link; a file
     // there does not. A target that cannot be read may well be there: the
     // link stays.
-    const linkops::PathState state = linkops::InspectLinkTarget(entry.symlink, entry.target, session);
+    const linkops::PathState state =
+        linkops::InspectLinkTarget(entry.symlink, entry.target, session);
     if (state.kind == linkops::PathKind::Unreadable) {
         session.Log(L"Failed: failed to remove link");
         return;

@@ -68,8 +68,7 @@ bool AcceptsRow(MSICONDITION condition, const msistd::CSession& session) {
             L"\tCondition for link creation was evaluated as FALSE -> link will NOT be created");
         return false;
     default:
-        session.Log(
-            L"\tCondition for link creation contains ERRORS -> link will NOT be created");
+        session.Log(L"\tCondition for link creation contains ERRORS -> link will NOT be created");
         return false;
     }
 }
@@ -161,8 +160,9 @@ void ScanLinkTable(const msistd::CSession& session) {
     }
 
     if (!added) {
-        session.Log(L"There are no CreateSymbolicLinks records found. "
-                    L"Ignore CreateSymbolicLinks processing");
+        session.Log(
+            L"There are no CreateSymbolicLinks records found. "
+            L"Ignore CreateSymbolicLinks processing");
         return;
     }
     links.Publish(session);

@@ -4,17 +4,17 @@
 #pragma once
 
 #ifdef _WIN32
-#  ifndef WIN32_LEAN_AND_MEAN
-#    define WIN32_LEAN_AND_MEAN
-#  endif
-#  include <windows.h>
-#  include <msi.h>
-#  include <msiquery.h>
-#  include <aclapi.h>
-#  include <sddl.h>
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <msi.h>
+#include <msiquery.h>
+#include <aclapi.h>
+#include <sddl.h>
 #else
-#  include "posix/WinTypes.h"
-#  include "posix/Kernel32Api.h"
-#  include "posix/Advapi32Api.h"
-#  include "posix/MsiApi.h"
+#include "posix/WinTypes.h"
+#include "posix/Kernel32Api.h"
+#include "posix/Advapi32Api.h"
+#include "posix/MsiApi.h"
 #endif

@@ -12,11 +12,21 @@
 namespace standin {
 namespace {
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-bool IsLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-bool StartsName(wchar_t c) { return IsLetter(c) || c == L'_'; }
-bool ContinuesName(wchar_t c) { return StartsName(c) || IsDigit(c) || c == L'.'; }
+bool IsBlank(wchar_t c) {
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+}
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
+bool IsLetter(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
+bool StartsName(wchar_t c) {
+    return IsLetter(c) || c == L'_';
+}
+bool ContinuesName(wchar_t c) {
+    return StartsName(c) || IsDigit(c) || c == L'.';
+}
 
 bool SameWord(const std::wstring& word, const wchar_t* keyword) {
     size_t i = 0;
@@ -49,10 +59,10 @@ struct ComparatorSpelling {
 
 // Two-character spellings first, so that "<>" is not read as "<" and ">".
 constexpr ComparatorSpelling kComparatorSpellings[] = {
-    {L"<>", Comparator::NotEqual},     {L"<=", Comparator::LessOrEqual},
-    {L"<<", Comparator::StartsWith},   {L">=", Comparator::GreaterOrEqual},
-    {L"><", Comparator::Contains},     {L">>", Comparator::EndsWith},
-    {L"<", Comparator::Less},          {L">", Comparator::Greater},
+    {L"<>", Comparator::NotEqual},   {L"<=", Comparator::LessOrEqual},
+    {L"<<", Comparator::StartsWith}, {L">=", Comparator::GreaterOrEqual},
+    {L"><", Comparator::Contains},   {L">>", Comparator::EndsWith},
+    {L"<", Comparator::Less},        {L">", Comparator::Greater},
     {L"=", Comparator::Equal},
 };
 

@@ -46,15 +46,24 @@ std::u16string Units(const std::wstring& text, bool ignoreCase) {
 bool CompareIntegers(int32_t left, Comparator comparator, int32_t right) {
     const uint32_t bits = static_cast<uint32_t>(left);
     switch (comparator) {
-    case Comparator::Equal: return left == right;
-    case Comparator::NotEqual: return left != right;
-    case Comparator::Less: return left < right;
-    case Comparator::Greater: return left > right;
-    case Comparator::LessOrEqual: return left <= right;
-    case Comparator::GreaterOrEqual: return left >= right;
-    case Comparator::Contains: return (left & right) != 0;
-    case Comparator::StartsWith: return static_cast<int64_t>(bits >> 16) == right;
-    case Comparator::EndsWith: return static_cast<int64_t>(bits & 0xFFFF) == right;
+    case Comparator::Equal:
+        return left == right;
+    case Comparator::NotEqual:
+        return left != right;
+    case Comparator::Less:
+        return left < right;
+    case Comparator::Greater:
+        return left > right;
+    case Comparator::LessOrEqual:
+        return left <= right;
+    case Comparator::GreaterOrEqual:
+        return left >= right;
+    case Comparator::Contains:
+        return (left & right) != 0;
+    case Comparator::StartsWith:
+        return static_cast<int64_t>(bits >> 16) == right;
+    case Comparator::EndsWith:
+        return static_cast<int64_t>(bits & 0xFFFF) == right;
     }
     return false;
 }
@@ -83,13 +92,20 @@ bool CompareTexts(const std::wstring& leftText, Comparator comparator, bool igno
     }
     const int order = left.compare(right);
     switch (comparator) {
-    case Comparator::Equal: return order == 0;
-    case Comparator::NotEqual: return order != 0;
-    case Comparator::Less: return order < 0;
-    case Comparator::Greater: return order > 0;
-    case Comparator::LessOrEqual: return order <= 0;
-    case Comparator::GreaterOrEqual: return order >= 0;
-    default: return false;
+    case Comparator::Equal:
+        return order == 0;
+    case Comparator::NotEqual:
+        return order != 0;
+    case Comparator::Less:
+        return order < 0;
+    case Comparator::Greater:
+        return order > 0;
+    case Comparator::LessOrEqual:
+        return order <= 0;
+    case Comparator::GreaterOrEqual:
+        return order >= 0;
+    default:
+        return false;
     }
 }
 
@@ -148,8 +164,10 @@ bool Compare(const Operand& left, Comparator comparator, bool ignoreCase, const 
         return CompareTexts(left.text, comparator, ignoreCase, right.text);
     }
     // An integer against text: only a symbol that reads as an integer compares.
-    const auto leftInteger = IsNumber(left) ? std::optional<int32_t>(left.integer) : SymbolInteger(left);
-    const auto rightInteger = IsNumber(right) ? std::optional<int32_t>(right.integer) : SymbolInteger(right);
+    const auto leftInteger =
+        IsNumber(left) ? std::optional<int32_t>(left.integer) : SymbolInteger(left);
+    const auto rightInteger =
+        IsNumber(right) ? std::optional<int32_t>(right.integer) : SymbolInteger(right);
     if (leftInteger && rightInteger)
         return CompareIntegers(*leftInteger, comparator, *rightInteger);
     return comparator == Comparator::NotEqual;

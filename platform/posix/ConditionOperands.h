@@ -21,9 +21,9 @@ enum class Comparator {
 
 struct Operand {
     enum class Kind {
-        Integer,       // an integer written in the condition
-        Literal,       // a quoted string: always text
-        Symbol,        // a property or environment value: an integer when it reads as one
+        Integer,  // an integer written in the condition
+        Literal,  // a quoted string: always text
+        Symbol,   // a property or environment value: an integer when it reads as one
     };
     Kind kind = Kind::Literal;
     std::wstring text;    // Literal, Symbol

@@ -49,9 +49,13 @@ void ClearDebugOutput() {
     capture.pieces.clear();
 }
 
-void EchoDebugOutput(bool on) { echoRequested = on; }
+void EchoDebugOutput(bool on) {
+    echoRequested = on;
+}
 
-void KeepDebugOutput(bool keep) { keepPieces = keep; }
+void KeepDebugOutput(bool keep) {
+    keepPieces = keep;
+}
 
 }  // namespace standin
 

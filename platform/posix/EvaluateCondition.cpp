@@ -34,12 +34,18 @@ constexpr size_t kLevelCount = sizeof(kLevels) / sizeof(kLevels[0]);
 
 bool Combine(TokenKind op, bool left, bool right) {
     switch (op) {
-    case TokenKind::Imp: return !left || right;
-    case TokenKind::Eqv: return left == right;
-    case TokenKind::Xor: return left != right;
-    case TokenKind::Or: return left || right;
-    case TokenKind::And: return left && right;
-    default: return false;
+    case TokenKind::Imp:
+        return !left || right;
+    case TokenKind::Eqv:
+        return left == right;
+    case TokenKind::Xor:
+        return left != right;
+    case TokenKind::Or:
+        return left || right;
+    case TokenKind::And:
+        return left && right;
+    default:
+        return false;
     }
 }
 

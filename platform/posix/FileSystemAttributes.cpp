@@ -10,7 +10,8 @@ extern "C" DWORD WINAPI GetFileAttributesW(LPCWSTR path) {
     ResolvedPath resolved;
     if (!StartPathCall("GetFileAttributesW", ERROR_FILE_NOT_FOUND, path, resolved))
         return INVALID_FILE_ATTRIBUTES;
-    Entry entry = resolved.driveRoot ? InspectDriveRoot(resolved.posix) : InspectEntry(resolved.posix);
+    Entry entry =
+        resolved.driveRoot ? InspectDriveRoot(resolved.posix) : InspectEntry(resolved.posix);
     if (entry.kind == EntryKind::Missing) {
         SetThreadLastError(PathError(entry.error, resolved));
         return INVALID_FILE_ATTRIBUTES;

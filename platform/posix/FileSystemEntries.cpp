@@ -162,11 +162,14 @@ bool IsLinkKind(EntryKind kind) {
 DWORD AttributesOf(const Entry& entry) {
     const DWORD reparsePoint = entry.reparseTag != 0 ? FILE_ATTRIBUTE_REPARSE_POINT : 0;
     switch (entry.kind) {
-    case EntryKind::Missing: return INVALID_FILE_ATTRIBUTES;
+    case EntryKind::Missing:
+        return INVALID_FILE_ATTRIBUTES;
     case EntryKind::File:
-    case EntryKind::FileLink: return FILE_ATTRIBUTE_ARCHIVE | reparsePoint;
+    case EntryKind::FileLink:
+        return FILE_ATTRIBUTE_ARCHIVE | reparsePoint;
     case EntryKind::Directory:
-    case EntryKind::DirectoryLink: return FILE_ATTRIBUTE_DIRECTORY | reparsePoint;
+    case EntryKind::DirectoryLink:
+        return FILE_ATTRIBUTE_DIRECTORY | reparsePoint;
     }
     return INVALID_FILE_ATTRIBUTES;
 }

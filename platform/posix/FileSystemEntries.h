@@ -26,9 +26,9 @@ enum class EntryKind { Missing, File, Directory, FileLink, DirectoryLink };
 
 struct Entry {
     EntryKind kind = EntryKind::Missing;
-    int error = 0;           // errno of lstat when Missing
+    int error = 0;            // errno of lstat when Missing
     struct stat status = {};  // lstat of the entry itself
-    DWORD reparseTag = 0;    // the reparse point it carries; 0 for none
+    DWORD reparseTag = 0;     // the reparse point it carries; 0 for none
 };
 
 // lstat of `posixPath`, never following a link at the path itself.

@@ -205,7 +205,7 @@ extern "C" HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
         if (error == ENOTDIR && entry.kind != EntryKind::Missing)
             return FailFind(ERROR_DIRECTORY);
         return FailFind(error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND
-                                                           : Win32ErrorFromErrno(error));
+                                                            : Win32ErrorFromErrno(error));
     }
 
     std::vector<std::pair<std::vector<uint32_t>, std::wstring>> sorted;
@@ -244,7 +244,8 @@ extern "C" BOOL WINAPI FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data) {
     std::lock_guard<std::mutex> guard(listings.lock);
     auto found = listings.open.find(static_cast<FindListing*>(find));
     if (found == listings.open.end() || !data) {
-        SetThreadLastError(found == listings.open.end() ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+        SetThreadLastError(found == listings.open.end() ? ERROR_INVALID_HANDLE
+                                                        : ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     FindListing& listing = **found;

@@ -71,7 +71,8 @@ extern "C" HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD /*desiredAccess*/, DWOR
     ResolvedPath resolved;
     if (!ResolveForCall(path, resolved))
         return INVALID_HANDLE_VALUE;
-    const Entry entry = resolved.driveRoot ? InspectDriveRoot(resolved.posix) : InspectEntry(resolved.posix);
+    const Entry entry =
+        resolved.driveRoot ? InspectDriveRoot(resolved.posix) : InspectEntry(resolved.posix);
     if (entry.kind == EntryKind::Missing)
         return FailOpen(PathError(entry.error, resolved));
     if (resolved.trailingSeparator && !IsDirectoryKind(entry.kind))
@@ -91,8 +92,8 @@ extern "C" HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD /*desiredAccess*/, DWOR
 // The owner of the entry a CreateFileW handle opened, as it was when it was
 // opened. Answers the error code; the last error is set to it too.
 extern "C" DWORD WINAPI GetSecurityInfo(HANDLE handle, SE_OBJECT_TYPE objectType,
-                                        SECURITY_INFORMATION securityInfo, PSID* owner,
-                                        PSID* group, PACL* dacl, PACL* sacl,
+                                        SECURITY_INFORMATION securityInfo, PSID* owner, PSID* group,
+                                        PACL* dacl, PACL* sacl,
                                         PSECURITY_DESCRIPTOR* securityDescriptor) {
     using namespace standin;
     for (PSID* each : {owner, group})

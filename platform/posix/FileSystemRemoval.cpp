@@ -50,7 +50,7 @@ extern "C" BOOL WINAPI RemoveDirectoryW(LPCWSTR path) {
         if (rmdir(resolved.posix.c_str()) != 0) {
             int error = errno;
             return Fail(error == ENOTEMPTY || error == EEXIST ? ERROR_DIR_NOT_EMPTY
-                                                             : PathError(error, resolved));
+                                                              : PathError(error, resolved));
         }
         ForgetPlantedMarks(resolved.posix);
         return Succeed();
@@ -104,7 +104,8 @@ extern "C" BOOL WINAPI MoveFileExW(LPCWSTR existingPath, LPCWSTR newPath, DWORD 
     }
     if (rename(from.posix.c_str(), to.posix.c_str()) != 0) {
         const int error = errno;
-        return Fail(error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND : PathError(error, to));
+        return Fail(error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                                        : PathError(error, to));
     }
     MovePlantedMarks(from.posix, to.posix);
     return Succeed();

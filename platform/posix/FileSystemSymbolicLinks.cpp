@@ -18,7 +18,9 @@ namespace {
 std::atomic<bool> privilegeHeld{true};
 std::atomic<bool> creationStubbed{false};
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool IsSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
 
 // The POSIX text of a Windows target: an absolute path on a mapped drive or
 // share becomes its POSIX path; a path rooted without a volume ("\Apps") is
@@ -66,9 +68,13 @@ bool TargetText(const std::wstring& target, const std::wstring& linkPath, std::s
 
 }  // namespace
 
-void SetSymbolicLinkPrivilege(bool held) { privilegeHeld = held; }
+void SetSymbolicLinkPrivilege(bool held) {
+    privilegeHeld = held;
+}
 
-void SetSymbolicLinkCreationStubbed(bool stubbed) { creationStubbed = stubbed; }
+void SetSymbolicLinkCreationStubbed(bool stubbed) {
+    creationStubbed = stubbed;
+}
 
 }  // namespace standin
 
@@ -110,7 +116,7 @@ extern "C" BOOLEAN WINAPI CreateSymbolicLinkW(LPCWSTR linkPath, LPCWSTR targetPa
         int failure = errno;
         // A missing or unusable parent is a path that was not found.
         SetThreadLastError(failure == ENOENT || failure == ENOTDIR ? ERROR_PATH_NOT_FOUND
-                                                                  : PathError(failure, link));
+                                                                   : PathError(failure, link));
         return FALSE;
     }
     SetThreadLastError(ERROR_SUCCESS);

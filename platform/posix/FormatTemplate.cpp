@@ -292,8 +292,8 @@ private:
         // References inside the name count for the enclosing group too.
         parent.sawReference = parent.sawReference || reference.sawReference;
         parent.sawEmptyReference = parent.sawEmptyReference || reference.sawEmptyReference;
-        parent.sawReferenceAsWritten =
-            parent.sawReferenceAsWritten || reference.sawReferenceAsWritten || resolved.keptAsWritten;
+        parent.sawReferenceAsWritten = parent.sawReferenceAsWritten ||
+                                       reference.sawReferenceAsWritten || resolved.keptAsWritten;
         if (resolved.isReference) {
             parent.sawReference = true;
             if (resolved.text.empty())
@@ -356,8 +356,8 @@ private:
             return {std::wstring(1, name[1]), false, true};
         switch (name[0]) {
         case L'%':
-            return {ReadEnvironmentVariable(name.substr(1)).value_or(std::wstring()), true, false, false,
-                    true};
+            return {ReadEnvironmentVariable(name.substr(1)).value_or(std::wstring()), true, false,
+                    false, true};
         case L'#':  // file paths, component directories: known only after costing
         case L'!':
         case L'$':

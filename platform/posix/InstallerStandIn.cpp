@@ -10,7 +10,9 @@
 namespace standin {
 namespace {
 
-MsiHandleTable& Table() { return MsiHandleTable::Instance(); }
+MsiHandleTable& Table() {
+    return MsiHandleTable::Instance();
+}
 
 void SetError(std::string* error, const std::string& text) {
     if (error)
@@ -20,8 +22,8 @@ void SetError(std::string* error, const std::string& text) {
 // A new empty file for a package, under TMPDIR or /tmp; empty on failure.
 std::string NewTemporaryPackagePath() {
     const char* directory = std::getenv("TMPDIR");
-    std::string path = std::string(directory && *directory ? directory : "/tmp") +
-                       "/tessaline-standin-XXXXXX.msi";
+    std::string path =
+        std::string(directory && *directory ? directory : "/tmp") + "/tessaline-standin-XXXXXX.msi";
     const int descriptor = mkstemps(&path[0], 4);
     if (descriptor < 0)
         return std::string();
@@ -106,6 +108,8 @@ void SetInstallerLogSink(MSIHANDLE session, std::function<void(const std::wstrin
         found->SetLogSink(std::move(sink));
 }
 
-size_t OpenHandleCount() { return Table().OpenCount(); }
+size_t OpenHandleCount() {
+    return Table().OpenCount();
+}
 
 }  // namespace standin

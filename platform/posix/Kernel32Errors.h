@@ -7,18 +7,18 @@
 
 namespace standin {
 
-constexpr DWORD kErrorInvalidFunction = 1;       // ERROR_INVALID_FUNCTION
-constexpr DWORD kErrorTooManyOpenFiles = 4;      // ERROR_TOO_MANY_OPEN_FILES
-constexpr DWORD kErrorOutOfMemory = 14;          // ERROR_OUTOFMEMORY
-constexpr DWORD kErrorNotSameDevice = 17;        // ERROR_NOT_SAME_DEVICE
-constexpr DWORD kErrorWriteProtect = 19;         // ERROR_WRITE_PROTECT
-constexpr DWORD kErrorGenFailure = 31;           // ERROR_GEN_FAILURE
-constexpr DWORD kErrorDiskFull = 112;            // ERROR_DISK_FULL
-constexpr DWORD kErrorInvalidName = 123;         // ERROR_INVALID_NAME
-constexpr DWORD kErrorModNotFound = 126;         // ERROR_MOD_NOT_FOUND
-constexpr DWORD kErrorMrMidNotFound = 317;       // ERROR_MR_MID_NOT_FOUND
-constexpr DWORD kErrorIoDevice = 1117;           // ERROR_IO_DEVICE
-constexpr DWORD kErrorOldWinVersion = 1150;      // ERROR_OLD_WIN_VERSION
+constexpr DWORD kErrorInvalidFunction = 1;           // ERROR_INVALID_FUNCTION
+constexpr DWORD kErrorTooManyOpenFiles = 4;          // ERROR_TOO_MANY_OPEN_FILES
+constexpr DWORD kErrorOutOfMemory = 14;              // ERROR_OUTOFMEMORY
+constexpr DWORD kErrorNotSameDevice = 17;            // ERROR_NOT_SAME_DEVICE
+constexpr DWORD kErrorWriteProtect = 19;             // ERROR_WRITE_PROTECT
+constexpr DWORD kErrorGenFailure = 31;               // ERROR_GEN_FAILURE
+constexpr DWORD kErrorDiskFull = 112;                // ERROR_DISK_FULL
+constexpr DWORD kErrorInvalidName = 123;             // ERROR_INVALID_NAME
+constexpr DWORD kErrorModNotFound = 126;             // ERROR_MOD_NOT_FOUND
+constexpr DWORD kErrorMrMidNotFound = 317;           // ERROR_MR_MID_NOT_FOUND
+constexpr DWORD kErrorIoDevice = 1117;               // ERROR_IO_DEVICE
+constexpr DWORD kErrorOldWinVersion = 1150;          // ERROR_OLD_WIN_VERSION
 constexpr DWORD kErrorResourceLangNotFound = 15100;  // ERROR_RESOURCE_LANG_NOT_FOUND
 
 // The thread's last error as the stand-ins set and read it among themselves,

@@ -9,9 +9,13 @@ thread_local DWORD lastError = ERROR_SUCCESS;
 
 }  // namespace
 
-void SetThreadLastError(DWORD code) { lastError = code; }
+void SetThreadLastError(DWORD code) {
+    lastError = code;
+}
 
-DWORD ThreadLastError() { return lastError; }
+DWORD ThreadLastError() {
+    return lastError;
+}
 
 }  // namespace standin
 

@@ -69,7 +69,9 @@ FARPROC FindKernel32Export(const char* name) {
 
 }  // namespace
 
-void SetSymbolicLinksAvailable(bool available) { symbolicLinksAvailable = available; }
+void SetSymbolicLinksAvailable(bool available) {
+    symbolicLinksAvailable = available;
+}
 
 }  // namespace standin
 

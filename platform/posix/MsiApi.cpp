@@ -43,7 +43,9 @@ namespace {
 // The installer keeps records to this many fields.
 constexpr UINT kMaxRecordFields = 65535;
 
-MsiHandleTable& Table() { return MsiHandleTable::Instance(); }
+MsiHandleTable& Table() {
+    return MsiHandleTable::Instance();
+}
 
 // Field 0 as the template, fields 1..n as the values, properties from
 // `session` (none when null).

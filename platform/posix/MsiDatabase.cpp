@@ -22,9 +22,9 @@ void QuietLibmsiOnce() {
         const char* show = std::getenv("TESSALINE_LIBMSI_LOG");
         if (show && std::string(show) == "1")
             return;
-        const auto levels = static_cast<GLogLevelFlags>(
-            G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
-            G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
+        const auto levels =
+            static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
+                                        G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
         g_log_set_handler(nullptr, levels, DropMessage, nullptr);
         g_log_set_handler("libmsi", levels, DropMessage, nullptr);
     });
@@ -38,26 +38,45 @@ UINT ToInstallerCode(const GError* error) {
     if (!error || error->domain != LIBMSI_RESULT_ERROR)
         return ERROR_FUNCTION_FAILED;
     switch (error->code) {
-    case LIBMSI_RESULT_SUCCESS: return ERROR_SUCCESS;
-    case LIBMSI_RESULT_ACCESS_DENIED: return ERROR_ACCESS_DENIED;
-    case LIBMSI_RESULT_INVALID_HANDLE: return ERROR_INVALID_HANDLE;
+    case LIBMSI_RESULT_SUCCESS:
+        return ERROR_SUCCESS;
+    case LIBMSI_RESULT_ACCESS_DENIED:
+        return ERROR_ACCESS_DENIED;
+    case LIBMSI_RESULT_INVALID_HANDLE:
+        return ERROR_INVALID_HANDLE;
     case LIBMSI_RESULT_NOT_ENOUGH_MEMORY:
-    case LIBMSI_RESULT_OUTOFMEMORY: return ERROR_NOT_ENOUGH_MEMORY;
-    case LIBMSI_RESULT_INVALID_DATA: return 13u;            // ERROR_INVALID_DATA
-    case LIBMSI_RESULT_INVALID_PARAMETER: return ERROR_INVALID_PARAMETER;
-    case LIBMSI_RESULT_OPEN_FAILED: return 110u;            // ERROR_OPEN_FAILED
-    case LIBMSI_RESULT_CALL_NOT_IMPLEMENTED: return 120u;   // ERROR_CALL_NOT_IMPLEMENTED
-    case LIBMSI_RESULT_MORE_DATA: return ERROR_MORE_DATA;
-    case LIBMSI_RESULT_NOT_FOUND: return 1168u;             // ERROR_NOT_FOUND
-    case LIBMSI_RESULT_CONTINUE: return 1246u;              // ERROR_CONTINUE
-    case LIBMSI_RESULT_UNKNOWN_PROPERTY: return 1608u;      // ERROR_UNKNOWN_PROPERTY
-    case LIBMSI_RESULT_BAD_QUERY_SYNTAX: return ERROR_BAD_QUERY_SYNTAX;
-    case LIBMSI_RESULT_INVALID_FIELD: return 1616u;         // ERROR_INVALID_FIELD
-    case LIBMSI_RESULT_FUNCTION_FAILED: return ERROR_FUNCTION_FAILED;
-    case LIBMSI_RESULT_INVALID_TABLE: return ERROR_INVALID_TABLE;
-    case LIBMSI_RESULT_DATATYPE_MISMATCH: return 1629u;     // ERROR_DATATYPE_MISMATCH
-    case LIBMSI_RESULT_INVALID_DATATYPE: return 1804u;      // ERROR_INVALID_DATATYPE
-    default: return ERROR_FUNCTION_FAILED;
+    case LIBMSI_RESULT_OUTOFMEMORY:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case LIBMSI_RESULT_INVALID_DATA:
+        return 13u;  // ERROR_INVALID_DATA
+    case LIBMSI_RESULT_INVALID_PARAMETER:
+        return ERROR_INVALID_PARAMETER;
+    case LIBMSI_RESULT_OPEN_FAILED:
+        return 110u;  // ERROR_OPEN_FAILED
+    case LIBMSI_RESULT_CALL_NOT_IMPLEMENTED:
+        return 120u;  // ERROR_CALL_NOT_IMPLEMENTED
+    case LIBMSI_RESULT_MORE_DATA:
+        return ERROR_MORE_DATA;
+    case LIBMSI_RESULT_NOT_FOUND:
+        return 1168u;  // ERROR_NOT_FOUND
+    case LIBMSI_RESULT_CONTINUE:
+        return 1246u;  // ERROR_CONTINUE
+    case LIBMSI_RESULT_UNKNOWN_PROPERTY:
+        return 1608u;  // ERROR_UNKNOWN_PROPERTY
+    case LIBMSI_RESULT_BAD_QUERY_SYNTAX:
+        return ERROR_BAD_QUERY_SYNTAX;
+    case LIBMSI_RESULT_INVALID_FIELD:
+        return 1616u;  // ERROR_INVALID_FIELD
+    case LIBMSI_RESULT_FUNCTION_FAILED:
+        return ERROR_FUNCTION_FAILED;
+    case LIBMSI_RESULT_INVALID_TABLE:
+        return ERROR_INVALID_TABLE;
+    case LIBMSI_RESULT_DATATYPE_MISMATCH:
+        return 1629u;  // ERROR_DATATYPE_MISMATCH
+    case LIBMSI_RESULT_INVALID_DATATYPE:
+        return 1804u;  // ERROR_INVALID_DATATYPE
+    default:
+        return ERROR_FUNCTION_FAILED;
     }
 }
 

@@ -108,10 +108,17 @@ BOOL WINAPI IsWellKnownSid(PSID sid, WELL_KNOWN_SID_TYPE type) {
         return FALSE;
     const char* known = nullptr;
     switch (type) {
-    case WinWorldSid: known = "S-1-1-0"; break;
-    case WinLocalSystemSid: known = kLocalSystemSid; break;
-    case WinBuiltinAdministratorsSid: known = kAdministratorsSid; break;
-    default: return FALSE;
+    case WinWorldSid:
+        known = "S-1-1-0";
+        break;
+    case WinLocalSystemSid:
+        known = kLocalSystemSid;
+        break;
+    case WinBuiltinAdministratorsSid:
+        known = kAdministratorsSid;
+        break;
+    default:
+        return FALSE;
     }
     return SidLength(sid) != 0 && SidText(sid) == known ? TRUE : FALSE;
 }

@@ -37,7 +37,8 @@ const SystemText kSystemTexts[] = {
     {kErrorWriteProtect, L"The media is write protected."},
     {kErrorGenFailure, L"A device attached to the system is not functioning."},
     {32, L"The process cannot access the file because it is being used by another process."},
-    {34, L"The wrong diskette is in the drive. Insert %2 (Volume Serial Number: %3) into drive %1."},
+    {34,
+     L"The wrong diskette is in the drive. Insert %2 (Volume Serial Number: %3) into drive %1."},
     {80, L"The file exists."},
     {87, L"The parameter is incorrect."},
     {kErrorDiskFull, L"There is not enough space on the disk."},
@@ -69,7 +70,9 @@ const wchar_t* FindSystemText(DWORD code) {
     return nullptr;
 }
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
 
 // Reads the insert number at `text[i]` ("%12" -> 12), moving `i` past it and
 // past a "!s!" format; false for a format other than a wide string.
@@ -126,12 +129,23 @@ bool ExpandInserts(const std::wstring& text, const std::vector<const wchar_t*>& 
             continue;
         }
         switch (next) {
-        case L'0': return true;  // end of the message, without its line end
-        case L'n': out += L"\r\n"; break;
-        case L'r': out += L'\r'; break;
-        case L't': out += L'\t'; break;
-        case L'b': out += L' '; break;
-        default: out += next; break;  // "%%", "%.", "%!", "% "
+        case L'0':
+            return true;  // end of the message, without its line end
+        case L'n':
+            out += L"\r\n";
+            break;
+        case L'r':
+            out += L'\r';
+            break;
+        case L't':
+            out += L'\t';
+            break;
+        case L'b':
+            out += L' ';
+            break;
+        default:
+            out += next;
+            break;  // "%%", "%.", "%!", "% "
         }
     }
     return true;

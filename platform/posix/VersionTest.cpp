@@ -9,12 +9,12 @@
 namespace standin {
 namespace {
 
-constexpr DWORD kBuildNumber = 0x4u;     // VER_BUILDNUMBER
-constexpr DWORD kPlatformId = 0x8u;      // VER_PLATFORMID
-constexpr DWORD kProductType = 0x80u;    // VER_PRODUCT_TYPE
-constexpr DWORD kSuiteName = 0x40u;      // VER_SUITENAME
-constexpr DWORD kPlatformWin32Nt = 2;    // VER_PLATFORM_WIN32_NT
-constexpr BYTE kWorkstation = 1;         // VER_NT_WORKSTATION
+constexpr DWORD kBuildNumber = 0x4u;   // VER_BUILDNUMBER
+constexpr DWORD kPlatformId = 0x8u;    // VER_PLATFORMID
+constexpr DWORD kProductType = 0x80u;  // VER_PRODUCT_TYPE
+constexpr DWORD kSuiteName = 0x40u;    // VER_SUITENAME
+constexpr DWORD kPlatformWin32Nt = 2;  // VER_PLATFORM_WIN32_NT
+constexpr BYTE kWorkstation = 1;       // VER_NT_WORKSTATION
 
 struct WindowsVersion {
     DWORD major = 6;
@@ -27,8 +27,9 @@ std::mutex versionLock;
 WindowsVersion version;
 
 // Each type bit owns three bits of the condition mask, in this order.
-const DWORD kTypeBitsByShift[] = {VER_MINORVERSION, VER_MAJORVERSION, kBuildNumber, kPlatformId,
-                                  VER_SERVICEPACKMINOR, VER_SERVICEPACKMAJOR, kSuiteName, kProductType};
+const DWORD kTypeBitsByShift[] = {VER_MINORVERSION, VER_MAJORVERSION,     kBuildNumber,
+                                  kPlatformId,      VER_SERVICEPACKMINOR, VER_SERVICEPACKMAJOR,
+                                  kSuiteName,       kProductType};
 
 BYTE ConditionOf(ULONGLONG mask, DWORD typeBit) {
     for (unsigned i = 0; i < 8; ++i)
@@ -38,16 +39,25 @@ BYTE ConditionOf(ULONGLONG mask, DWORD typeBit) {
 }
 
 // -1, 0, 1 for the system's value below, equal to, above the asked one.
-int Compare(DWORD system, DWORD asked) { return system < asked ? -1 : (system > asked ? 1 : 0); }
+int Compare(DWORD system, DWORD asked) {
+    return system < asked ? -1 : (system > asked ? 1 : 0);
+}
 
 bool Holds(int comparison, BYTE condition, bool& valid) {
     switch (condition) {
-    case VER_EQUAL: return comparison == 0;
-    case VER_GREATER: return comparison > 0;
-    case VER_GREATER_EQUAL: return comparison >= 0;
-    case VER_LESS: return comparison < 0;
-    case VER_LESS_EQUAL: return comparison <= 0;
-    default: valid = false; return false;
+    case VER_EQUAL:
+        return comparison == 0;
+    case VER_GREATER:
+        return comparison > 0;
+    case VER_GREATER_EQUAL:
+        return comparison >= 0;
+    case VER_LESS:
+        return comparison < 0;
+    case VER_LESS_EQUAL:
+        return comparison <= 0;
+    default:
+        valid = false;
+        return false;
     }
 }
 
@@ -135,7 +145,8 @@ extern "C" BOOL WINAPI VerifyVersionInfoW(OSVERSIONINFOEXW* info, DWORD typeMask
     for (const Field& field : single)
         if (typeMask & field.bit)
             holds = Holds(Compare(field.system, field.asked), ConditionOf(conditionMask, field.bit),
-                          valid) && holds;
+                          valid) &&
+                    holds;
 
     if (!valid) {
         SetThreadLastError(ERROR_INVALID_PARAMETER);

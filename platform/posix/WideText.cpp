@@ -41,11 +41,17 @@ std::wstring FromUtf8(const std::string& text) {
         if (lead < 0x80) {
             c = lead;
         } else if ((lead & 0xE0) == 0xC0) {
-            c = lead & 0x1F; extra = 1; minimum = 0x80;
+            c = lead & 0x1F;
+            extra = 1;
+            minimum = 0x80;
         } else if ((lead & 0xF0) == 0xE0) {
-            c = lead & 0x0F; extra = 2; minimum = 0x800;
+            c = lead & 0x0F;
+            extra = 2;
+            minimum = 0x800;
         } else if ((lead & 0xF8) == 0xF0) {
-            c = lead & 0x07; extra = 3; minimum = 0x10000;
+            c = lead & 0x07;
+            extra = 3;
+            minimum = 0x10000;
         } else {
             out += L'\xFFFD';
             ++i;

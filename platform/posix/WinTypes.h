@@ -34,13 +34,13 @@ typedef struct ACL ACL;  // never looked into: only passed as "not wanted"
 typedef ACL* PACL;
 
 #ifndef TRUE
-#  define TRUE 1
+#define TRUE 1
 #endif
 #ifndef FALSE
-#  define FALSE 0
+#define FALSE 0
 #endif
 #ifndef MAX_PATH
-#  define MAX_PATH 260
+#define MAX_PATH 260
 #endif
 
 // System error codes.

@@ -78,7 +78,9 @@ public:
         SysFreeString(std::exchange(text, nullptr));
         return &text;
     }
-    std::wstring Text() const { return text ? std::wstring(text, SysStringLen(text)) : std::wstring(); }
+    std::wstring Text() const {
+        return text ? std::wstring(text, SysStringLen(text)) : std::wstring();
+    }
     explicit operator bool() const { return text != nullptr; }
 
 private:
@@ -256,8 +258,8 @@ bool Document::Create() {
     if (!Succeeded(CLSIDFromProgID(L"MSXML.DomDocument", &documentClass)))
         return false;
     ComPtr<IUnknown> object;
-    if (!Succeeded(CoCreateInstance(documentClass, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                    object.OutVoid())))
+    if (!Succeeded(
+            CoCreateInstance(documentClass, nullptr, CLSCTX_ALL, IID_IUnknown, object.OutVoid())))
         return false;
     if (!Succeeded(OleRun(object.Get())))
         return false;
@@ -310,7 +312,8 @@ const IID DocumentWithPropertiesId = {
 void ProhibitDocumentType(IXMLDOMDocument* document) {
     document->put_resolveExternals(VARIANT_FALSE);
     ComPtr<IXMLDOMDocument2> document2;
-    if (FAILED(document->QueryInterface(DocumentWithPropertiesId, document2.OutVoid())) || !document2)
+    if (FAILED(document->QueryInterface(DocumentWithPropertiesId, document2.OutVoid())) ||
+        !document2)
         return;
     Bstr name(L"ProhibitDTD");
     if (!name)

@@ -84,9 +84,12 @@ std::wstring GenericCallText(const std::wstring& writtenCall) {
     return text;
 }
 
-UINT CheckInstallerCall(UINT result, const wchar_t* function, const wchar_t* writtenCall, int line) {
-    const std::wstring call = result == ERROR_SUCCESS ? std::wstring() : GenericCallText(writtenCall);
-    return CheckCall(result, function, call.c_str(), L"sources\\stdInstallLib", line, L"Internal call:");
+UINT CheckInstallerCall(UINT result, const wchar_t* function, const wchar_t* writtenCall,
+                        int line) {
+    const std::wstring call =
+        result == ERROR_SUCCESS ? std::wstring() : GenericCallText(writtenCall);
+    return CheckCall(result, function, call.c_str(), L"sources\\stdInstallLib", line,
+                     L"Internal call:");
 }
 
 std::wstring SystemErrorText(UINT code) {

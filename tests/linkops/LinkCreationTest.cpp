@@ -40,7 +40,8 @@ TEST_F(LinkCreation, MakesFileAndDirectoryLinksBelowThreeMissingLevels) {
     MakeDirectory(L"C:\\Links");
     for (const Case& c : cases) {
         EXPECT_TRUE(linkops::CreateLink(c.link, c.target, Session()));
-        EXPECT_EQ(TakeLog(), CreationLines(c.directory ? L"Directory Link" : L"File Link", successText));
+        EXPECT_EQ(TakeLog(),
+                  CreationLines(c.directory ? L"Directory Link" : L"File Link", successText));
         EXPECT_TRUE(c.directory ? IsDirectoryLink(c.link) : IsFileLink(c.link));
         EXPECT_EQ(LinkTarget(c.link), Posix(c.target));
     }
@@ -72,10 +73,11 @@ TEST_F(LinkCreation, DirectoryLinkPathWithTrailingBackslashFindsItsParentWithout
 // every later creation there.
 TEST_F(LinkCreation, FileLinkPathWithTrailingBackslashLeavesNoDirectoryAtTheLinkPath) {
     MakeFile(L"C:\\Data\\readme.txt");
-    EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\sub\\readme.txt\\", L"C:\\Data\\readme.txt",
-                                     Session()));
-    EXPECT_EQ(TakeLog(), CreationLines(L"File Link", L"The filename, directory name, or volume "
-                                                     L"label syntax is incorrect.\r\n"));
+    EXPECT_FALSE(
+        linkops::CreateLink(L"C:\\Links\\sub\\readme.txt\\", L"C:\\Data\\readme.txt", Session()));
+    EXPECT_EQ(TakeLog(), CreationLines(L"File Link",
+                                       L"The filename, directory name, or volume "
+                                       L"label syntax is incorrect.\r\n"));
     EXPECT_TRUE(IsRealDirectory(L"C:\\Links\\sub"));
     EXPECT_FALSE(Exists(L"C:\\Links\\sub\\readme.txt"));
 }
@@ -123,8 +125,9 @@ TEST_F(LinkCreation, ReplacesAnEarlierLinkOnceTheNewOneStands) {
     for (const Case& c : cases) {
         MakeLink(c.link, c.oldTarget, c.directory);
         EXPECT_TRUE(linkops::CreateLink(c.link, c.newTarget, Session()));
-        EXPECT_EQ(TakeLog(), ReplacementLines(c.link, c.directory ? L"Directory Link" : L"File Link",
-                                              c.directory ? L"RemoveDirectory" : L"DeleteFile"));
+        EXPECT_EQ(TakeLog(),
+                  ReplacementLines(c.link, c.directory ? L"Directory Link" : L"File Link",
+                                   c.directory ? L"RemoveDirectory" : L"DeleteFile"));
         EXPECT_TRUE(c.directory ? IsDirectoryLink(c.link) : IsFileLink(c.link));
         EXPECT_EQ(LinkTarget(c.link), Posix(c.newTarget));
     }
@@ -143,9 +146,11 @@ TEST_F(LinkCreation, AFailedReplacementPutsTheEarlierLinkBack) {
         Lines creation;
     };
     const Case cases[] = {
-        {"no privilege", [] { standin::SetSymbolicLinkPrivilege(false); },
+        {"no privilege",
+         [] { standin::SetSymbolicLinkPrivilege(false); },
          {L"Directory Link", L"CreateSymbolicLink return code: " + privilegeNotHeldText}},
-        {"success reported, no link made", [] { standin::SetSymbolicLinkCreationStubbed(true); },
+        {"success reported, no link made",
+         [] { standin::SetSymbolicLinkCreationStubbed(true); },
          {L"Directory Link", L"CreateSymbolicLink return code: " + successText,
           L"Error: CreateSymbolicLink reported success but no link exists at C:\\Links\\app"}},
     };
@@ -154,12 +159,14 @@ TEST_F(LinkCreation, AFailedReplacementPutsTheEarlierLinkBack) {
     MakeLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.2", true);
     for (const Case& c : cases) {
         c.arrange();
-        EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session())) << c.what;
+        EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()))
+            << c.what;
         standin::SetSymbolicLinkPrivilege(true);
         standin::SetSymbolicLinkCreationStubbed(false);
-        Lines expected = {L"Remove Current Link before create it again with new target",
-                          L"Keeping the earlier link as C:\\Links\\app.tessaline-previous until the new one is made",
-                          L"MoveFile return code: " + successText};
+        Lines expected = {
+            L"Remove Current Link before create it again with new target",
+            L"Keeping the earlier link as C:\\Links\\app.tessaline-previous until the new one is made",
+            L"MoveFile return code: " + successText};
         expected.insert(expected.end(), c.creation.begin(), c.creation.end());
         expected.insert(expected.end(), {L"Putting the earlier link back: C:\\Links\\app",
                                          L"MoveFile return code: " + successText,
@@ -182,9 +189,12 @@ TEST_F(LinkCreation, AnEarlierLinkThatCannotBeMovedIsNeverLost) {
 
     standin::InjectFault("MoveFileExW", 1, ERROR_ACCESS_DENIED);
     EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()));
-    EXPECT_EQ(TakeLog(), Lines({L"Remove Current Link before create it again with new target",
-                                L"Keeping the earlier link as C:\\Links\\app.tessaline-previous until the new one is made",
-                                L"MoveFile return code: " + accessDeniedText}));
+    EXPECT_EQ(
+        TakeLog(),
+        Lines(
+            {L"Remove Current Link before create it again with new target",
+             L"Keeping the earlier link as C:\\Links\\app.tessaline-previous until the new one is made",
+             L"MoveFile return code: " + accessDeniedText}));
     EXPECT_EQ(LinkTarget(L"C:\\Links\\app"), Posix(L"C:\\Data\\old.txt"));
 
     standin::ClearFaults();
@@ -193,9 +203,12 @@ TEST_F(LinkCreation, AnEarlierLinkThatCannotBeMovedIsNeverLost) {
     EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()));
     const Lines lines = TakeLog();
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(Lines(lines.end() - 3, lines.end()),
-              Lines({L"Putting the earlier link back: C:\\Links\\app", L"MoveFile return code: " + accessDeniedText,
-                     L"Error: Can not restore the earlier link, it stays at C:\\Links\\app.tessaline-previous"}));
+    EXPECT_EQ(
+        Lines(lines.end() - 3, lines.end()),
+        Lines(
+            {L"Putting the earlier link back: C:\\Links\\app",
+             L"MoveFile return code: " + accessDeniedText,
+             L"Error: Can not restore the earlier link, it stays at C:\\Links\\app.tessaline-previous"}));
     EXPECT_TRUE(IsFileLink(L"C:\\Links\\app.tessaline-previous"));
     EXPECT_EQ(LinkTarget(L"C:\\Links\\app.tessaline-previous"), Posix(L"C:\\Data\\old.txt"));
 
@@ -204,8 +217,9 @@ TEST_F(LinkCreation, AnEarlierLinkThatCannotBeMovedIsNeverLost) {
     standin::ClearFaults();
     MakeLink(L"C:\\Links\\app", L"C:\\Data\\old.txt", false);
     EXPECT_TRUE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()));
-    EXPECT_EQ(TakeLog()[1],
-              L"Keeping the earlier link as C:\\Links\\app.tessaline-previous-2 until the new one is made");
+    EXPECT_EQ(
+        TakeLog()[1],
+        L"Keeping the earlier link as C:\\Links\\app.tessaline-previous-2 until the new one is made");
     EXPECT_TRUE(IsDirectoryLink(L"C:\\Links\\app"));
 }
 
@@ -215,8 +229,11 @@ TEST_F(LinkCreation, ASuccessWithoutALinkIsAFailure) {
     MakeDirectory(L"C:\\Apps\\App 1.3");
     standin::SetSymbolicLinkCreationStubbed(true);
     EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()));
-    EXPECT_EQ(TakeLog(), Lines({L"Directory Link", L"CreateSymbolicLink return code: " + successText,
-                                L"Error: CreateSymbolicLink reported success but no link exists at C:\\Links\\app"}));
+    EXPECT_EQ(
+        TakeLog(),
+        Lines(
+            {L"Directory Link", L"CreateSymbolicLink return code: " + successText,
+             L"Error: CreateSymbolicLink reported success but no link exists at C:\\Links\\app"}));
     EXPECT_FALSE(Exists(L"C:\\Links\\app"));
 }
 
@@ -235,14 +252,14 @@ TEST_F(LinkCreation, APathThatCannotBeReadIsNeverTakenAsMissing) {
     } cases[] = {
         {false, 1, L"C:\\Apps\\App 1.3"}, {false, 2, L"C:\\Links\\app"},
         {true, 1, L"C:\\Apps\\App 1.3"},  {true, 2, L"C:\\Links\\app"},
-        {true, 3, L"C:\\Links"},            {true, 4, L"C:\\Links\\app"},
+        {true, 3, L"C:\\Links"},          {true, 4, L"C:\\Links\\app"},
     };
     for (const auto& c : cases) {
         standin::SetActionElevated(c.elevated);
         standin::InjectFault("GetFileAttributesW", c.nth, ERROR_ACCESS_DENIED);
         EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()));
-        EXPECT_EQ(TakeLog(), Lines({std::wstring(L"Error: Can not read the attributes of ") + c.unreadable +
-                                    L": " + accessDeniedText}));
+        EXPECT_EQ(TakeLog(), Lines({std::wstring(L"Error: Can not read the attributes of ") +
+                                    c.unreadable + L": " + accessDeniedText}));
         EXPECT_EQ(LinkTarget(L"C:\\Links\\app"), Posix(L"C:\\Apps\\App 1.2"));
         standin::ClearFaults();
     }
@@ -287,8 +304,10 @@ TEST_F(LinkCreation, RefusesARealFileOrDirectoryAtTheLinkPath) {
     for (const wchar_t* link : {L"C:\\Links\\file", L"C:\\Links\\folder", L"C:\\Links\\empty",
                                 L"C:\\Links\\placeholder", L"C:\\Links\\deduplicated"}) {
         EXPECT_FALSE(linkops::CreateLink(link, L"C:\\Apps\\App 1.0", Session()));
-        EXPECT_EQ(TakeLog(),
-                  Lines({L"Error: Can not create link because Link path exists as real File or Directory"}));
+        EXPECT_EQ(
+            TakeLog(),
+            Lines(
+                {L"Error: Can not create link because Link path exists as real File or Directory"}));
     }
     EXPECT_EQ(FileContent(L"C:\\Links\\file"), "mine");
     EXPECT_EQ(FileContent(L"C:\\Links\\folder\\inside.txt"), "inside");
@@ -327,7 +346,8 @@ TEST_F(LinkCreation, FoundFunctionIsKeptForLaterLinks) {
     MakeFile(L"C:\\Data\\readme.txt");
     ASSERT_TRUE(linkops::CreateLink(L"C:\\Links\\one.txt", L"C:\\Data\\readme.txt", Session()));
     standin::SetSymbolicLinksAvailable(false);
-    const bool second = linkops::CreateLink(L"C:\\Links\\two.txt", L"C:\\Data\\readme.txt", Session());
+    const bool second =
+        linkops::CreateLink(L"C:\\Links\\two.txt", L"C:\\Data\\readme.txt", Session());
     standin::SetSymbolicLinksAvailable(true);
     EXPECT_TRUE(second);
     EXPECT_TRUE(IsFileLink(L"C:\\Links\\two.txt"));

@@ -35,10 +35,11 @@ TEST_F(LinkRemoval, RemovesFileAndDirectoryLinksWithOrWithoutTheirTargets) {
     for (const Case& c : cases) {
         MakeLink(c.link, c.target, c.directory);
         EXPECT_TRUE(linkops::RemoveLink(c.link, Session()));
-        EXPECT_EQ(TakeLog(), Lines({std::wstring(L"Removing link: ") + c.link,
-                                    (c.directory ? L"RemoveDirectory return code: "
-                                                 : L"DeleteFile return code: ") +
-                                        successText}));
+        EXPECT_EQ(
+            TakeLog(),
+            Lines({std::wstring(L"Removing link: ") + c.link,
+                   (c.directory ? L"RemoveDirectory return code: " : L"DeleteFile return code: ") +
+                       successText}));
         EXPECT_FALSE(Exists(c.link));
         EXPECT_EQ(Exists(c.target), c.targetPresent);
     }
@@ -127,8 +128,9 @@ TEST_F(LinkRemoval, ClimbStopsAtAStandardFolder) {
         MakeLink(link, L"C:\\Data\\file.txt", false);
         EXPECT_TRUE(linkops::RemoveLink(link, Session()));
         unsetenv(c.variable);
-        EXPECT_EQ(TakeLog(), Lines({L"Removing link: " + link, L"DeleteFile return code: " + successText,
-                                    std::wstring(L"Remove Path: removed directory: ") + c.vendor}));
+        EXPECT_EQ(TakeLog(),
+                  Lines({L"Removing link: " + link, L"DeleteFile return code: " + successText,
+                         std::wstring(L"Remove Path: removed directory: ") + c.vendor}));
         EXPECT_TRUE(IsRealDirectory(c.folder)) << c.variable;
         EXPECT_FALSE(Exists(c.vendor));
     }
@@ -222,8 +224,8 @@ TEST_F(LinkRemoval, RemovalTheSystemRefusesLeavesLinkAndDirectories) {
         MakeLink(c.link, c.directory ? L"C:\\Data" : L"C:\\Data\\file.txt", c.directory);
         standin::InjectFault(c.function, 1, ERROR_ACCESS_DENIED);
         EXPECT_FALSE(linkops::RemoveLink(c.link, Session()));
-        EXPECT_EQ(TakeLog(), Lines({std::wstring(L"Removing link: ") + c.link,
-                                    c.line + accessDeniedText}));
+        EXPECT_EQ(TakeLog(),
+                  Lines({std::wstring(L"Removing link: ") + c.link, c.line + accessDeniedText}));
         EXPECT_TRUE(c.directory ? IsDirectoryLink(c.link) : IsFileLink(c.link));
     }
     EXPECT_EQ(Names(L"C:\\Links"), (std::vector<std::string>{"a", "b"}));

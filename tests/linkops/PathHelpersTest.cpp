@@ -35,15 +35,9 @@ TEST(PathHelpers, StripTrailingSeparatorRemovesOneSeparatorOfEitherKind) {
 
 TEST(PathHelpers, ParentPathCutsAtTheLastBackslashOnly) {
     const PathCase cases[] = {
-        {L"", L""},
-        {L"C:", L"C:"},
-        {L"C:\\", L"C:"},
-        {L"C:\\a", L"C:"},
-        {L"C:\\a\\b", L"C:\\a"},
-        {L"C:\\a\\b\\", L"C:\\a\\b"},
-        {L"\\a", L""},
-        {L"name", L"name"},
-        {L"C:/a/b", L"C:/a/b"},
+        {L"", L""},          {L"C:", L"C:"},          {L"C:\\", L"C:"},
+        {L"C:\\a", L"C:"},   {L"C:\\a\\b", L"C:\\a"}, {L"C:\\a\\b\\", L"C:\\a\\b"},
+        {L"\\a", L""},       {L"name", L"name"},      {L"C:/a/b", L"C:/a/b"},
         {L"C:\\a/b", L"C:"},
     };
     ExpectEach(linkops::ParentPath, cases);
@@ -130,7 +124,8 @@ TEST(PathHelpers, ResolveFromLinkReadsARelativeTargetFromTheLinksDirectory) {
         {L"C:\\Links\\current", L"", L""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(linkops::ResolveFromLink(c.link, c.target), c.reached) << c.link << L" " << c.target;
+        EXPECT_EQ(linkops::ResolveFromLink(c.link, c.target), c.reached)
+            << c.link << L" " << c.target;
 }
 
 TEST(PathHelpers, SamePathComparesAsWindowsDoes) {

@@ -88,12 +88,14 @@ TEST_F(Redirection, CreationFollowsOnlyALinkItMayTrust) {
         // Right below the link, and with two levels to make below it.
         const bool near = linkops::CreateLink(level + L"\\app", L"C:\\Apps\\App 1.0", Session());
         const Lines nearLog = TakeLog();
-        const bool deep = linkops::CreateLink(level + L"\\a\\b\\app", L"C:\\Apps\\App 1.0", Session());
+        const bool deep =
+            linkops::CreateLink(level + L"\\a\\b\\app", L"C:\\Apps\\App 1.0", Session());
         const Lines deepLog = TakeLog();
         EXPECT_EQ(near, c.followed) << i;
         EXPECT_EQ(deep, c.followed) << i;
         if (c.followed) {
-            EXPECT_EQ(nearLog, Lines({L"Directory Link", L"CreateSymbolicLink return code: " + successText}));
+            EXPECT_EQ(nearLog, Lines({L"Directory Link",
+                                      L"CreateSymbolicLink return code: " + successText}));
             EXPECT_TRUE(IsDirectoryLink(farSide + L"\\app")) << i;
             EXPECT_TRUE(IsDirectoryLink(farSide + L"\\a\\b\\app")) << i;
         } else {
@@ -148,8 +150,8 @@ TEST_F(Redirection, TheSearchListsNothingReachedThroughALinkAUserOwns) {
         const OwnerCase& c = ownerCases[i];
         const auto [level, farSide] = MakeLevel(i);
         MakeDirectory(farSide + L"\\Apps\\App 1.3");
-        const std::wstring found = linkops::SearchNewTarget(L"C:\\Links\\current",
-                                                            level + L"\\Apps\\App 1.2", L"", Session());
+        const std::wstring found = linkops::SearchNewTarget(
+            L"C:\\Links\\current", level + L"\\Apps\\App 1.2", L"", Session());
         const Lines log = TakeLog();
         ASSERT_FALSE(log.empty());
         if (c.followed) {
@@ -171,19 +173,24 @@ TEST_F(Redirection, ALevelOrAnOwnerThatCannotBeReadRefuses) {
         unsigned nth;
         std::wstring line;
     } cases[] = {
-        {"GetFileAttributesW", 3, L"Error: Can not read the attributes of C:\\ProgramData: " + accessDeniedText},
+        {"GetFileAttributesW", 3,
+         L"Error: Can not read the attributes of C:\\ProgramData: " + accessDeniedText},
         {"GetFileAttributesW", 4,
          L"Error: Can not read the attributes of C:\\ProgramData\\Vendor: " + accessDeniedText},
-        {"CreateFileW", 1, L"Error: Not following C:\\ProgramData\\Vendor: its owner cannot be read: " +
-                               accessDeniedText},
+        {"CreateFileW", 1,
+         L"Error: Not following C:\\ProgramData\\Vendor: its owner cannot be read: " +
+             accessDeniedText},
         {"GetSecurityInfo", 1,
-         L"Error: Not following C:\\ProgramData\\Vendor: its owner cannot be read: " + accessDeniedText},
+         L"Error: Not following C:\\ProgramData\\Vendor: its owner cannot be read: " +
+             accessDeniedText},
     };
     MakeDirectory(L"C:\\Apps\\App 1.0");
-    MakeLevel(L"C:\\ProgramData\\Vendor", L"C:\\Windows\\System32", {administratorsSid, false, true, true});
+    MakeLevel(L"C:\\ProgramData\\Vendor", L"C:\\Windows\\System32",
+              {administratorsSid, false, true, true});
     for (const auto& c : cases) {
         standin::InjectFault(c.function, c.nth, ERROR_ACCESS_DENIED);
-        EXPECT_FALSE(linkops::CreateLink(L"C:\\ProgramData\\Vendor\\app", L"C:\\Apps\\App 1.0", Session()))
+        EXPECT_FALSE(
+            linkops::CreateLink(L"C:\\ProgramData\\Vendor\\app", L"C:\\Apps\\App 1.0", Session()))
             << c.function;
         EXPECT_EQ(TakeLog(), Lines({c.line})) << c.function;
         EXPECT_TRUE(Names(L"C:\\Windows\\System32").empty()) << c.function;
@@ -201,7 +208,8 @@ TEST_F(Redirection, WhatTheCheckFoundMissingIsNeverUsedUnchecked) {
     // The check's read of C:\ProgramData\Vendor, after those of the target,
     // the link path and C:\ProgramData.
     standin::InjectFault("GetFileAttributesW", 4, ERROR_FILE_NOT_FOUND);
-    EXPECT_FALSE(linkops::CreateLink(L"C:\\ProgramData\\Vendor\\app", L"C:\\Apps\\App 1.0", Session()));
+    EXPECT_FALSE(
+        linkops::CreateLink(L"C:\\ProgramData\\Vendor\\app", L"C:\\Apps\\App 1.0", Session()));
     EXPECT_EQ(TakeLog(), Lines({Refusal(L"C:\\ProgramData\\Vendor", userSid)}));
     // After the read of the link path and C:\ProgramData.
     standin::InjectFault("GetFileAttributesW", 3, ERROR_FILE_NOT_FOUND);
@@ -223,7 +231,8 @@ TEST_F(Redirection, EveryWayOfWritingThePathIsCheckedLevelByLevel) {
         {L"C:\\ProgramData\\\\Vendor\\app\\", L"C:\\ProgramData\\\\Vendor"},
         {L"\\\\?\\C:\\ProgramData\\Vendor\\app", L"\\\\?\\C:\\ProgramData\\Vendor"},
         {L"\\\\server\\data\\ProgramData\\Vendor\\app", L"\\\\server\\data\\ProgramData\\Vendor"},
-        {L"\\\\?\\UNC\\server\\data\\ProgramData\\Vendor", L"\\\\?\\UNC\\server\\data\\ProgramData\\Vendor"},
+        {L"\\\\?\\UNC\\server\\data\\ProgramData\\Vendor",
+         L"\\\\?\\UNC\\server\\data\\ProgramData\\Vendor"},
     };
     for (const auto& c : cases) {
         linkops::RedirectionCheck check(Session());
@@ -256,10 +265,8 @@ TEST_F(Redirection, AMissingLevelEndsTheWalk) {
         const wchar_t* path;
         std::wstring::size_type missingEnd;
     } cases[] = {
-        {L"C:\\Links", std::wstring::npos},
-        {L"C:\\Links\\app", 12},
-        {L"C:\\Links\\new\\deeper\\app", 12},
-        {L"C:\\Missing\\Links", 10},
+        {L"C:\\Links", std::wstring::npos},   {L"C:\\Links\\app", 12},
+        {L"C:\\Links\\new\\deeper\\app", 12}, {L"C:\\Missing\\Links", 10},
         {L"C:\\", std::wstring::npos},
     };
     for (const auto& c : cases) {
@@ -282,7 +289,8 @@ TEST_F(Redirection, AnActionIsElevatedUnlessItsTokenSaysOtherwise) {
         bool expected;
     } cases[] = {
         {"LocalSystem, not marked elevated", systemSid, false, nullptr, 0, true},
-        {"an elevated administrator", "S-1-5-21-1004336348-1177238915-682003330-500", true, nullptr, 0, true},
+        {"an elevated administrator", "S-1-5-21-1004336348-1177238915-682003330-500", true, nullptr,
+         0, true},
         {"the user", userSid, false, nullptr, 0, false},
         {"thread token unreadable", userSid, false, "OpenThreadToken", 1, true},
         {"process token unreadable", userSid, false, "OpenProcessToken", 1, true},

@@ -47,7 +47,8 @@ private:
 
 bool IsLink(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 // Runs `scenario` with C: on a fresh directory and a session over `session`,
@@ -109,23 +110,24 @@ TEST_F(SymbolicLinkLookup, FailedLookupLeavesItsOwnErrorInTheLine) {
     };
     static const Case cases[] = {
         {"GetModuleHandleW", 126, L"The specified module could not be found.\r\n"},
-        {"GetProcAddress", ERROR_PROC_NOT_FOUND, L"The specified procedure could not be found.\r\n"},
+        {"GetProcAddress", ERROR_PROC_NOT_FOUND,
+         L"The specified procedure could not be found.\r\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EXIT(RunAndExit([&c](const msistd::CSession& session, MSIHANDLE handle,
-                                    Findings& found) {
-                        standin::ClearFaults();
-                        standin::InjectFault(c.function, 1, c.code);
-                        found.Expect(!linkops::CreateLink(L"C:\\Links\\data", L"C:\\Data", session),
-                                     "created although the lookup failed");
-                        found.ExpectLog(handle,
-                                        {L"Directory Link",
-                                         std::wstring(L"CreateSymbolicLink return code: ") + c.text},
-                                        c.function);
-                        found.Expect(standin::LastInjectedFunction() == c.function,
-                                     "the lookup did not run");
-                    }),
-                    ::testing::ExitedWithCode(0), "")
+        EXPECT_EXIT(
+            RunAndExit([&c](const msistd::CSession& session, MSIHANDLE handle, Findings& found) {
+                standin::ClearFaults();
+                standin::InjectFault(c.function, 1, c.code);
+                found.Expect(!linkops::CreateLink(L"C:\\Links\\data", L"C:\\Data", session),
+                             "created although the lookup failed");
+                found.ExpectLog(
+                    handle,
+                    {L"Directory Link", std::wstring(L"CreateSymbolicLink return code: ") + c.text},
+                    c.function);
+                found.Expect(standin::LastInjectedFunction() == c.function,
+                             "the lookup did not run");
+            }),
+            ::testing::ExitedWithCode(0), "")
             << c.function;
     }
 }

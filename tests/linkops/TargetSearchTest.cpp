@@ -44,11 +44,10 @@ TEST_F(TargetSearch, ChoosesTheNewestDirectoryBesideTheOldTarget) {
     EXPECT_EQ(linkops::SearchNewTarget(L"C:\\Links\\current", L"C:\\Apps\\App 1.2", L"", Session()),
               L"C:\\Apps\\App 1.10");
     // Listing order: NTFS keeps names in upper-case order.
-    EXPECT_EQ(TakeLog(), Lines({L"Searching new target for the link: C:\\Links\\current",
-                                checking, includedPrefix + L"App 1.10",
-                                checking, includedPrefix + L"App 1.3",
-                                checking, excludedPrefix + L"current-old",
-                                L"New target is found: C:\\Apps\\App 1.10"}));
+    EXPECT_EQ(TakeLog(),
+              Lines({L"Searching new target for the link: C:\\Links\\current", checking,
+                     includedPrefix + L"App 1.10", checking, includedPrefix + L"App 1.3", checking,
+                     excludedPrefix + L"current-old", L"New target is found: C:\\Apps\\App 1.10"}));
 }
 
 TEST_F(TargetSearch, ExcludeItemsMatchAnywhereInTheNameCaseSensitively) {
@@ -59,11 +58,17 @@ TEST_F(TargetSearch, ExcludeItemsMatchAnywhereInTheNameCaseSensitively) {
         const wchar_t* chosen;
     };
     const Case cases[] = {
-        {L"beta|old", {L"App 2.0 beta", L"old-App 1.0"}, {L"App 1.5", L"App 2.0 Beta"},
+        {L"beta|old",
+         {L"App 2.0 beta", L"old-App 1.0"},
+         {L"App 1.5", L"App 2.0 Beta"},
          L"C:\\Apps\\App 2.0 Beta"},
-        {L"|beta||", {L"App 2.0 beta"}, {L"App 1.5", L"App 2.0 Beta", L"old-App 1.0"},
+        {L"|beta||",
+         {L"App 2.0 beta"},
+         {L"App 1.5", L"App 2.0 Beta", L"old-App 1.0"},
          L"C:\\Apps\\App 2.0 Beta"},
-        {L"Beta|2.0", {L"App 2.0 Beta", L"App 2.0 beta"}, {L"App 1.5", L"old-App 1.0"},
+        {L"Beta|2.0",
+         {L"App 2.0 Beta", L"App 2.0 beta"},
+         {L"App 1.5", L"old-App 1.0"},
          L"C:\\Apps\\App 1.5"},
         {L"App", {L"App 1.5", L"App 2.0 Beta", L"App 2.0 beta", L"old-App 1.0"}, {}, L""},
     };
@@ -118,9 +123,9 @@ TEST_F(TargetSearch, ListingEndedByAnErrorKeepsTheNamesGatheredBeforeIt) {
 TEST_F(TargetSearch, TrailingBackslashOnLinkPathAndOldTargetIsIgnored) {
     MakeDirectory(L"C:\\Apps\\App 1.3");
     MakeDirectory(L"C:\\Apps\\current-old");
-    EXPECT_EQ(linkops::SearchNewTarget(L"C:\\Links\\current\\", L"C:\\Apps\\App 1.2\\", L"",
-                                       Session()),
-              L"C:\\Apps\\App 1.3");
+    EXPECT_EQ(
+        linkops::SearchNewTarget(L"C:\\Links\\current\\", L"C:\\Apps\\App 1.2\\", L"", Session()),
+        L"C:\\Apps\\App 1.3");
     const Lines lines = TakeLog();
     EXPECT_EQ(lines.front(), L"Searching new target for the link: C:\\Links\\current\\");
     EXPECT_EQ(Reported(lines, excludedPrefix), WideNames({L"current-old"}));
@@ -139,10 +144,11 @@ TEST_F(TargetSearch, NothingFoundWhereTheSearchDirectoryCannotBeListed) {
     };
     MakeFile(L"C:\\Apps\\readme.txt");
     for (const Case& c : cases) {
-        EXPECT_EQ(linkops::SearchNewTarget(L"C:\\Links\\current", c.oldTarget, L"", Session()), L"");
-        EXPECT_EQ(TakeLog(), Lines({L"Searching new target for the link: C:\\Links\\current",
-                                    std::wstring(L"No suitable targets were found in ") +
-                                        c.searchDirectory}));
+        EXPECT_EQ(linkops::SearchNewTarget(L"C:\\Links\\current", c.oldTarget, L"", Session()),
+                  L"");
+        EXPECT_EQ(TakeLog(),
+                  Lines({L"Searching new target for the link: C:\\Links\\current",
+                         std::wstring(L"No suitable targets were found in ") + c.searchDirectory}));
     }
 }
 

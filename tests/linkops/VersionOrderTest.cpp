@@ -105,12 +105,12 @@ TEST(VersionLess, OrdersByNumbersThenByTail) {
 }
 
 TEST(SortByVersion, OrdersAscendingWithTheNewestLast) {
-    std::vector<std::wstring> names = {L"App 1.10", L"old",       L"App 2.0-beta", L"App 1.9",
-                                       L"backup",   L"App 10.0",  L"App 2.0",      L"App 1.2.3",
-                                       L"Release",  L"release",   L"App 0.5"};
+    std::vector<std::wstring> names = {L"App 1.10", L"old",      L"App 2.0-beta", L"App 1.9",
+                                       L"backup",   L"App 10.0", L"App 2.0",      L"App 1.2.3",
+                                       L"Release",  L"release",  L"App 0.5"};
     linkops::SortByVersion(names);
     const std::vector<std::wstring> expected = {
-        L"Release", L"backup",       L"old",      L"release", L"App 0.5", L"App 1.2.3",
+        L"Release", L"backup",   L"old",     L"release",      L"App 0.5", L"App 1.2.3",
         L"App 1.9", L"App 1.10", L"App 2.0", L"App 2.0-beta", L"App 10.0"};
     EXPECT_EQ(names, expected);
 }

@@ -33,8 +33,10 @@ protected:
 };
 
 TEST_F(DeferredActionTest, EmptyDataIsIgnored) {
-    EXPECT_EQ(Run(CreateLinks, L""), (Lines{Create(L"Starting..."), Create(L"No input data. Ignore.")}));
-    EXPECT_EQ(Run(RemoveLinks, L""), (Lines{Remove(L"Starting..."), Remove(L"No input data. Ignore.")}));
+    EXPECT_EQ(Run(CreateLinks, L""),
+              (Lines{Create(L"Starting..."), Create(L"No input data. Ignore.")}));
+    EXPECT_EQ(Run(RemoveLinks, L""),
+              (Lines{Remove(L"Starting..."), Remove(L"No input data. Ignore.")}));
 }
 
 TEST_F(DeferredActionTest, DataThatIsNotXmlEndsTheAction) {
@@ -57,9 +59,11 @@ TEST_F(DeferredActionTest, RootWithoutChildrenDoesNothing) {
 TEST_F(DeferredActionTest, DocumentThatCannotBeCreatedEndsTheAction) {
     standin::InjectFault("CoCreateInstance", 1, ERROR_ACCESS_DENIED);
     const std::wstring data = L"<links><entry symlink=\"C:\\l\" target=\"C:\\t\"/></links>";
-    EXPECT_EQ(Run(RemoveLinks, data),
-              (Lines{Remove(L"Starting..."), Remove(L"Processing data: "), Remove(data),
-                     Remove(L"Failed: failed to create MSXML.DomDocument object: Access is denied.\r\n")}));
+    EXPECT_EQ(
+        Run(RemoveLinks, data),
+        (Lines{
+            Remove(L"Starting..."), Remove(L"Processing data: "), Remove(data),
+            Remove(L"Failed: failed to create MSXML.DomDocument object: Access is denied.\r\n")}));
 }
 
 TEST_F(DeferredActionTest, CreateLinksGoesOnAfterAFailingEntry) {
@@ -129,15 +133,17 @@ TEST_F(DeferredActionTest, AnElevatedActionDoesNotFollowALinkAUserMade) {
     MakeUserOwnedLink("ProgramData/Vendor", "System32");
     const std::wstring create =
         L"<links><entry symlink=\"C:\\ProgramData\\Vendor\\app\" target=\"C:\\data\"/></links>";
-    const std::wstring remove = L"<links><entry symlink=\"C:\\ProgramData\\Vendor\\sub\\old\" "
-                                L"target=\"C:\\gone\" re_target=\"\" exclude=\"\"/></links>";
+    const std::wstring remove =
+        L"<links><entry symlink=\"C:\\ProgramData\\Vendor\\sub\\old\" "
+        L"target=\"C:\\gone\" re_target=\"\" exclude=\"\"/></links>";
     const std::wstring refusal =
         L"Error: Not following C:\\ProgramData\\Vendor: a link or junction owned by "
         L"S-1-5-21-1004336348-1177238915-682003330-1001, not by SYSTEM, Administrators or TrustedInstaller";
-    EXPECT_EQ(Run(CreateLinks, create),
-              (Lines{Create(L"Starting..."), Create(L"Processing data: "), Create(create),
-                     Create(L"Processing: symlink = C:\\ProgramData\\Vendor\\app, target = C:\\data"),
-                     Create(refusal), Create(L"Failed: failed to create link")}));
+    EXPECT_EQ(
+        Run(CreateLinks, create),
+        (Lines{Create(L"Starting..."), Create(L"Processing data: "), Create(create),
+               Create(L"Processing: symlink = C:\\ProgramData\\Vendor\\app, target = C:\\data"),
+               Create(refusal), Create(L"Failed: failed to create link")}));
     EXPECT_EQ(Run(RemoveLinks, remove),
               (Lines{Remove(L"Starting..."), Remove(L"Processing data: "), Remove(remove),
                      Remove(L"Processing: symlink = C:\\ProgramData\\Vendor\\sub\\old, target = "
@@ -189,29 +195,31 @@ TEST_F(DeferredActionTest, RemoveLinksKeepsLinksWhoseTargetDirectoryExists) {
         L"<entry symlink=\"C:\\nothing\" target=\"C:\\gone\" re_target=\"\" exclude=\"\"/>"
         L"</links>";
     MakeFile("real");
-    EXPECT_EQ(Run(RemoveLinks, data),
-              (Lines{Remove(L"Starting..."), Remove(L"Processing data: "), Remove(data),
-                     Remove(L"Processing: symlink = C:\\links\\kept, target = C:\\data, "
-                            L"re_target = 1, exclude = a|b"),
-                     Remove(L"Target Directory exists: C:\\data"),
-                     Remove(L"Processing: symlink = C:\\real, target = C:\\gone, re_target = , exclude = "),
-                     Remove(L"Error: Can not remove link because Link path is a real File or Directory: C:\\real"),
-                     Remove(L"Failed: failed to remove link"),
-                     Remove(L"Processing: symlink = C:\\links\\deep\\gone, target = C:\\gone, "
-                            L"re_target = , exclude = "),
-                     Remove(L"Removing link: C:\\links\\deep\\gone"),
-                     Remove(L"RemoveDirectory return code: " + Ok),
-                     Remove(L"Remove Path: removed directory: C:\\links\\deep"),
-                     Remove(L"Success: link is removed"),
-                     // A link to a file goes although its target is there.
-                     Remove(L"Processing: symlink = C:\\keep\\file, target = C:\\file.txt, "
-                            L"re_target = , exclude = "),
-                     Remove(L"Removing link: C:\\keep\\file"),
-                     Remove(L"DeleteFile return code: " + Ok),
-                     Remove(L"Success: link is removed"),
-                     Remove(L"Processing: symlink = C:\\nothing, target = C:\\gone, re_target = , exclude = "),
-                     Remove(L"Link does not exist."),
-                     Remove(L"Success: link is removed")}));
+    EXPECT_EQ(
+        Run(RemoveLinks, data),
+        (Lines{
+            Remove(L"Starting..."), Remove(L"Processing data: "), Remove(data),
+            Remove(L"Processing: symlink = C:\\links\\kept, target = C:\\data, "
+                   L"re_target = 1, exclude = a|b"),
+            Remove(L"Target Directory exists: C:\\data"),
+            Remove(L"Processing: symlink = C:\\real, target = C:\\gone, re_target = , exclude = "),
+            Remove(
+                L"Error: Can not remove link because Link path is a real File or Directory: C:\\real"),
+            Remove(L"Failed: failed to remove link"),
+            Remove(L"Processing: symlink = C:\\links\\deep\\gone, target = C:\\gone, "
+                   L"re_target = , exclude = "),
+            Remove(L"Removing link: C:\\links\\deep\\gone"),
+            Remove(L"RemoveDirectory return code: " + Ok),
+            Remove(L"Remove Path: removed directory: C:\\links\\deep"),
+            Remove(L"Success: link is removed"),
+            // A link to a file goes although its target is there.
+            Remove(L"Processing: symlink = C:\\keep\\file, target = C:\\file.txt, "
+                   L"re_target = , exclude = "),
+            Remove(L"Removing link: C:\\keep\\file"), Remove(L"DeleteFile return code: " + Ok),
+            Remove(L"Success: link is removed"),
+            Remove(
+                L"Processing: symlink = C:\\nothing, target = C:\\gone, re_target = , exclude = "),
+            Remove(L"Link does not exist."), Remove(L"Success: link is removed")}));
     EXPECT_EQ(LinkTarget("links/kept"), Posix("data"));
     EXPECT_TRUE(Exists("real"));
     EXPECT_FALSE(Exists("links/deep"));
@@ -226,9 +234,11 @@ TEST_F(DeferredActionTest, ATargetThatCannotBeReadKeepsItsLink) {
     MakeDirectory("apps");
     MakeDirectory("apps/app 1.0");
     MakeDirectory("apps/app 2.0");
-    Run(CreateLinks, L"<links><entry symlink=\"C:\\current\" target=\"C:\\apps\\app 1.0\"/></links>");
-    const std::wstring data = L"<links><entry symlink=\"C:\\current\" target=\"C:\\apps\\app 1.0\" "
-                              L"re_target=\"1\" exclude=\"\"/></links>";
+    Run(CreateLinks,
+        L"<links><entry symlink=\"C:\\current\" target=\"C:\\apps\\app 1.0\"/></links>");
+    const std::wstring data =
+        L"<links><entry symlink=\"C:\\current\" target=\"C:\\apps\\app 1.0\" "
+        L"re_target=\"1\" exclude=\"\"/></links>";
     const struct {
         Action action;
         const wchar_t* prefix;
@@ -243,8 +253,9 @@ TEST_F(DeferredActionTest, ATargetThatCannotBeReadKeepsItsLink) {
         standin::ClearFaults();
         ASSERT_GE(log.size(), 2u);
         EXPECT_EQ(Lines(log.end() - 2, log.end()),
-                  (Lines{c.prefix + std::wstring(L"Error: Can not read the attributes of C:\\apps\\app 1.0: "
-                                                 L"Access is denied.\r\n"),
+                  (Lines{c.prefix + std::wstring(
+                                        L"Error: Can not read the attributes of C:\\apps\\app 1.0: "
+                                        L"Access is denied.\r\n"),
                          c.prefix + std::wstring(c.outcome)}));
         EXPECT_EQ(LinkTarget("current"), Posix("apps/app 1.0"));
     }
@@ -255,8 +266,9 @@ TEST_F(DeferredActionTest, RemoveLinksReadsARelativeTargetFromTheLinksDirectory)
     MakeDirectory("apps");
     MakeDirectory("apps/app");
     MakeDirectory("links");
-    const std::wstring data = L"<links><entry symlink=\"C:\\links\\current\" target=\"..\\apps\\app\" "
-                              L"re_target=\"\" exclude=\"\"/></links>";
+    const std::wstring data =
+        L"<links><entry symlink=\"C:\\links\\current\" target=\"..\\apps\\app\" "
+        L"re_target=\"\" exclude=\"\"/></links>";
     Run(CreateLinks, data);
     ASSERT_EQ(LinkTarget("links/current"), "../apps/app");
     EXPECT_EQ(Run(RemoveLinks, data).back(), Remove(L"Target Directory exists: ..\\apps\\app"));
@@ -280,7 +292,8 @@ TEST_F(DeferredActionTest, LinksOnAShareAreMadeReTargetedAndRemoved) {
     ASSERT_EQ(rmdir(Posix("share/Apps/App 1.2").c_str()), 0);
     SessionHandle reTarget(standin::CreateDeferredSession(data));
     EXPECT_EQ(ReTargetLinks(reTarget.Get()), 0u);
-    EXPECT_EQ(reTarget.Log().back(), L"Tessaline:ReTargetLinks: Success: link is created. Re-Targeted");
+    EXPECT_EQ(reTarget.Log().back(),
+              L"Tessaline:ReTargetLinks: Success: link is created. Re-Targeted");
     EXPECT_EQ(LinkTarget("share/current"), Posix("share/Apps/App 1.3"));
     EXPECT_EQ(Run(RemoveLinks, data).back(), Remove(L"Success: link is removed"));
     EXPECT_FALSE(Exists("share/current"));
@@ -290,9 +303,8 @@ TEST_F(DeferredActionTest, LinksOnAShareAreMadeReTargetedAndRemoved) {
 TEST_F(DeferredActionTest, OutOfMemoryIsCaughtAtTheExport) {
     const std::wstring data = L"<links><entry symlink=\"C:\\l\" target=\"C:\\t\"/></links>";
     standin::InjectFault("IXMLDOMDocument::loadXML", 1, 0, standin::FaultKind::ThrowBadAlloc);
-    EXPECT_EQ(Run(CreateLinks, data),
-              (Lines{Create(L"Starting..."), Create(L"Processing data: "), Create(data),
-                     Create(L"Failed: out of memory")}));
+    EXPECT_EQ(Run(CreateLinks, data), (Lines{Create(L"Starting..."), Create(L"Processing data: "),
+                                             Create(data), Create(L"Failed: out of memory")}));
 }
 
 }  // namespace

@@ -39,13 +39,14 @@ TEST_F(LinkListTest, PublishWritesTheSameTextIntoSixProperties) {
     ASSERT_TRUE(writer.Add(Second));
     writer.Publish(Session());
     const std::wstring xml =
-        std::wstring(L"<links><entry symlink=\"C:\\one\" target=\"C:\\a\" re_target=\"1\" "
-                     L"exclude=\"x|y\"/>") + SecondXml + L"</links>";
+        std::wstring(
+            L"<links><entry symlink=\"C:\\one\" target=\"C:\\a\" re_target=\"1\" "
+            L"exclude=\"x|y\"/>") +
+        SecondXml + L"</links>";
     EXPECT_EQ(Log(), (Lines{L"output XML: " + xml}));
-    for (const wchar_t* name :
-         {L"CreateSymbolicLinks", L"RemoveSymbolicLinks", L"ReTargetSymbolicLinks",
-          L"CreateSymbolicLinksRollback", L"RemoveSymbolicLinksRollback",
-          L"ReTargetSymbolicLinksRollback"})
+    for (const wchar_t* name : {L"CreateSymbolicLinks", L"RemoveSymbolicLinks",
+                                L"ReTargetSymbolicLinks", L"CreateSymbolicLinksRollback",
+                                L"RemoveSymbolicLinksRollback", L"ReTargetSymbolicLinksRollback"})
         EXPECT_EQ(Property(name), xml) << name;
 }
 
@@ -96,8 +97,8 @@ TEST_F(LinkListTest, WriterWithoutItsElementIsNotCreated) {
 
 TEST_F(LinkListTest, ReaderAnswersForEveryKindOfChild) {
     LinkListReader reader;
-    ASSERT_TRUE(reader.Open(Session(),
-                            L"<r>\n <!--c-->\n <e symlink='a' target=''/>\n text <x/>\n</r>"));
+    ASSERT_TRUE(
+        reader.Open(Session(), L"<r>\n <!--c-->\n <e symlink='a' target=''/>\n text <x/>\n</r>"));
     EXPECT_EQ(Log(), Lines{});
     ASSERT_EQ(reader.Count(), 4);
     EXPECT_EQ(reader.Count(), 4);  // asked again, same answer
@@ -124,7 +125,8 @@ TEST_F(LinkListTest, ReaderLogsTheStepThatFailed) {
     };
     const OpenCase cases[] = {
         {L"not xml", nullptr, {L"Failed: failed to parse (load) data"}},
-        {L"<links/>", "CoCreateInstance",
+        {L"<links/>",
+         "CoCreateInstance",
          {L"Failed: failed to create MSXML.DomDocument object: Access is denied.\r\n"}},
         {L"<links/>", "IXMLDOMDocument::loadXML", {L"Failed: failed to parse (load) data"}},
     };

@@ -43,7 +43,8 @@ protected:
     // an ordinary user, as one who may create folders there could make it.
     void MakeUserOwnedLink(const std::string& relative, const std::string& target) const {
         ASSERT_EQ(symlink((Posix(target) + "/").c_str(), Posix(relative).c_str()), 0) << relative;
-        ASSERT_TRUE(standin::SetOwner(Posix(relative), "S-1-5-21-1004336348-1177238915-682003330-1001"));
+        ASSERT_TRUE(
+            standin::SetOwner(Posix(relative), "S-1-5-21-1004336348-1177238915-682003330-1001"));
     }
     // Where the link at `relative` points, as a POSIX path; empty for no link.
     std::string LinkTarget(const std::string& relative) const {

@@ -25,8 +25,8 @@ std::wstring Entry(const std::wstring& symlink, const std::wstring& target,
 
 std::wstring EntryLine(const std::wstring& symlink, const std::wstring& target,
                        const std::wstring& reTarget, const std::wstring& exclude = L"") {
-    return Line(L"Processing: symlink = " + symlink + L", target = " + target +
-                L", re_target = " + reTarget + L", exclude = " + exclude);
+    return Line(L"Processing: symlink = " + symlink + L", target = " + target + L", re_target = " +
+                reTarget + L", exclude = " + exclude);
 }
 
 class ReTargetLinksTest : public ModuleTest {
@@ -56,12 +56,12 @@ struct SwitchCase {
 TEST_F(ReTargetLinksTest, SwitchIsReadAsADecimalNumber) {
     MakeDirectory("data");
     const SwitchCase cases[] = {
-        {L"", false},    {L"0", false},  {L"x1", false}, {L"00", false}, {L"-0", false},
-        {L" 0", false},  {L"1", true},   {L"2", true},   {L"1x", true},  {L" 1", true},
-        {L"-1", true},   {L"+7", true},
+        {L"", false}, {L"0", false}, {L"x1", false}, {L"00", false}, {L"-0", false}, {L" 0", false},
+        {L"1", true}, {L"2", true},  {L"1x", true},  {L" 1", true},  {L"-1", true},  {L"+7", true},
     };
     for (const SwitchCase& c : cases) {
-        const std::wstring data = L"<links>" + Entry(L"C:\\link", L"C:\\data", c.reTarget) + L"</links>";
+        const std::wstring data =
+            L"<links>" + Entry(L"C:\\link", L"C:\\data", c.reTarget) + L"</links>";
         Lines expected = Opening(data);
         expected.push_back(EntryLine(L"C:\\link", L"C:\\data", c.reTarget));
         if (c.enabled)
@@ -80,8 +80,9 @@ TEST_F(ReTargetLinksTest, NoCandidateLeavesTheLinkAlone) {
     MakeDirectoryLink(L"C:\\links\\current", L"C:\\apps\\app-1.0");
     ASSERT_EQ(rmdir(Posix("apps/app-1.0").c_str()), 0);
 
-    const std::wstring data =
-        L"<links>" + Entry(L"C:\\links\\current", L"C:\\apps\\app-1.0", L"1", L"backup") + L"</links>";
+    const std::wstring data = L"<links>" +
+                              Entry(L"C:\\links\\current", L"C:\\apps\\app-1.0", L"1", L"backup") +
+                              L"</links>";
     Lines expected = Opening(data);
     expected.insert(expected.end(),
                     {EntryLine(L"C:\\links\\current", L"C:\\apps\\app-1.0", L"1", L"backup"),
@@ -106,16 +107,18 @@ TEST_F(ReTargetLinksTest, NoCandidateIsTakenThroughALinkAUserMade) {
     MakeDirectory("ProgramData");
     MakeUserOwnedLink("ProgramData/Vendor", "elsewhere");
 
-    const std::wstring data = L"<links>" +
-        Entry(L"C:\\links\\current", L"C:\\ProgramData\\Vendor\\app-1.0", L"1") + L"</links>";
+    const std::wstring data =
+        L"<links>" + Entry(L"C:\\links\\current", L"C:\\ProgramData\\Vendor\\app-1.0", L"1") +
+        L"</links>";
     Lines expected = Opening(data);
-    expected.insert(expected.end(),
-                    {EntryLine(L"C:\\links\\current", L"C:\\ProgramData\\Vendor\\app-1.0", L"1"),
-                     Line(L"Searching new target for the link: C:\\links\\current"),
-                     Line(L"Error: Not following C:\\ProgramData\\Vendor: a link or junction owned by "
-                          L"S-1-5-21-1004336348-1177238915-682003330-1001, not by SYSTEM, "
-                          L"Administrators or TrustedInstaller"),
-                     Line(L"No suitable targets were found in C:\\ProgramData\\Vendor")});
+    expected.insert(
+        expected.end(),
+        {EntryLine(L"C:\\links\\current", L"C:\\ProgramData\\Vendor\\app-1.0", L"1"),
+         Line(L"Searching new target for the link: C:\\links\\current"),
+         Line(L"Error: Not following C:\\ProgramData\\Vendor: a link or junction owned by "
+              L"S-1-5-21-1004336348-1177238915-682003330-1001, not by SYSTEM, "
+              L"Administrators or TrustedInstaller"),
+         Line(L"No suitable targets were found in C:\\ProgramData\\Vendor")});
     EXPECT_EQ(Run(data), expected);
     EXPECT_EQ(LinkTarget("links/current"), Posix("apps"));
 
@@ -149,8 +152,7 @@ TEST_F(ReTargetLinksTest, LinkIsPointedAtTheNewestCandidate) {
                      // The old link is kept aside until the new one stands.
                      Line(L"Keeping the earlier link as C:\\links\\current.tessaline-previous "
                           L"until the new one is made"),
-                     Line(L"MoveFile return code: " + Ok),
-                     Line(L"Directory Link"),
+                     Line(L"MoveFile return code: " + Ok), Line(L"Directory Link"),
                      Line(L"CreateSymbolicLink return code: " + Ok),
                      Line(L"Removing link: C:\\links\\current.tessaline-previous"),
                      Line(L"RemoveDirectory return code: " + Ok),
@@ -194,19 +196,19 @@ TEST_F(ReTargetLinksTest, FirstEntryFailsAndTheSecondIsReTargeted) {
     const Lines log = Run(data);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), Line(L"Success: link is created. Re-Targeted"));
-    EXPECT_EQ(std::count(log.begin(), log.end(), Line(L"Failed: failed to create (Re-Target) link")), 1);
+    EXPECT_EQ(
+        std::count(log.begin(), log.end(), Line(L"Failed: failed to create (Re-Target) link")), 1);
     EXPECT_EQ(LinkTarget("links/current"), Posix("apps/app-3"));
     EXPECT_TRUE(Exists("links/real"));
 }
 
 TEST_F(ReTargetLinksTest, OutOfMemoryIsCaughtAtTheExport) {
-    const std::wstring data =
-        L"<links>" + Entry(L"C:\\link", L"C:\\gone", L"1") + Entry(L"C:\\other", L"C:\\gone", L"1") +
-        L"</links>";
+    const std::wstring data = L"<links>" + Entry(L"C:\\link", L"C:\\gone", L"1") +
+                              Entry(L"C:\\other", L"C:\\gone", L"1") + L"</links>";
     standin::InjectFault("GetFileAttributesW", 1, 0, standin::FaultKind::ThrowBadAlloc);
     Lines expected = Opening(data);
-    expected.insert(expected.end(), {EntryLine(L"C:\\link", L"C:\\gone", L"1"),
-                                     Line(L"Failed: out of memory")});
+    expected.insert(expected.end(),
+                    {EntryLine(L"C:\\link", L"C:\\gone", L"1"), Line(L"Failed: out of memory")});
     EXPECT_EQ(Run(data), expected);
 }
 

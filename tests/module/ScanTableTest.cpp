@@ -29,8 +29,9 @@ const wchar_t* const DroppedForErrors =
     L"Tessaline:ScanTable: \tCondition for link creation contains ERRORS -> link will NOT be created";
 
 const wchar_t* const PublishedProperties[] = {
-    L"CreateSymbolicLinks",         L"RemoveSymbolicLinks",         L"ReTargetSymbolicLinks",
-    L"CreateSymbolicLinksRollback", L"RemoveSymbolicLinksRollback", L"ReTargetSymbolicLinksRollback",
+    L"CreateSymbolicLinks",         L"RemoveSymbolicLinks",
+    L"ReTargetSymbolicLinks",       L"CreateSymbolicLinksRollback",
+    L"RemoveSymbolicLinksRollback", L"ReTargetSymbolicLinksRollback",
 };
 
 std::wstring Line(const std::wstring& text) {
@@ -52,7 +53,8 @@ std::string Quoted(const std::string& value) {
 class Package {
 public:
     explicit Package(const std::vector<Row>& rows, bool withTable = true) {
-        std::vector<std::string> sql = {"CREATE TABLE `Other` (`Key` CHAR(8) NOT NULL PRIMARY KEY `Key`)"};
+        std::vector<std::string> sql = {
+            "CREATE TABLE `Other` (`Key` CHAR(8) NOT NULL PRIMARY KEY `Key`)"};
         if (withTable) {
             sql.push_back(
                 "CREATE TABLE `Tessaline` (`Tessaline` CHAR(72) NOT NULL, `Symlink_` CHAR(255), "
@@ -62,13 +64,17 @@ public:
         for (size_t i = 0; i < rows.size(); ++i) {
             const Row& row = rows[i];
             // Keys that sort as the rows are given.
-            const std::string key = "row" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") +
+            const std::string key = "row" +
+                                    std::string(i < 10    ? "00"
+                                                : i < 100 ? "0"
+                                                          : "") +
                                     std::to_string(i);
-            sql.push_back("INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`, "
-                          "`Condition_`, `ReTarget_`, `Exclude_`) VALUES (" +
-                          Quoted(key) + ", " + Quoted(row.symlink) + ", " + Quoted(row.target) +
-                          ", " + Quoted(row.condition) + ", " + Quoted(row.reTarget) + ", " +
-                          Quoted(row.exclude) + ")");
+            sql.push_back(
+                "INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`, "
+                "`Condition_`, `ReTarget_`, `Exclude_`) VALUES (" +
+                Quoted(key) + ", " + Quoted(row.symlink) + ", " + Quoted(row.target) + ", " +
+                Quoted(row.condition) + ", " + Quoted(row.reTarget) + ", " + Quoted(row.exclude) +
+                ")");
         }
         std::string error;
         database = standin::CreateDatabase(sql, &error);
@@ -112,8 +118,8 @@ class ScanTableTest : public ModuleTest {};
 TEST_F(ScanTableTest, EmptyTableSchedulesNothing) {
     Package package({});
     EXPECT_EQ(ScanTable(package.Session()), 0u);
-    EXPECT_EQ(package.Log(), (Lines{Line(L"Starting..."), QueryLine, EndOfRowsReport(),
-                                    NothingScheduled}));
+    EXPECT_EQ(package.Log(),
+              (Lines{Line(L"Starting..."), QueryLine, EndOfRowsReport(), NothingScheduled}));
     EXPECT_EQ(package.Published(), PublishedAs(L""));
     EXPECT_EQ(msistd::CurrentSessionHandle, package.Session());
 }
@@ -121,35 +127,39 @@ TEST_F(ScanTableTest, EmptyTableSchedulesNothing) {
 TEST_F(ScanTableTest, PackageWithoutTheTableLogsTheViewFailure) {
     Package package({}, false);
     EXPECT_EQ(ScanTable(package.Session()), 0u);
-    EXPECT_EQ(package.Log(),
-              (Lines{Line(L"Starting..."), QueryLine,
-                     L"Internal call: error code: 1615 (SQL query syntax invalid or unsupported.\r\n), "
-                     L"call: MsiDatabaseOpenView( MsiHandle(), query.c_str(), &view ), "
-                     L"function:msistd::CDatabase::OpenView, file:sources\\stdInstallLib, line:#",
-                     Line(L"Failed: failed to create view: SQL query syntax invalid or unsupported.\r\n")}));
+    EXPECT_EQ(
+        package.Log(),
+        (Lines{
+            Line(L"Starting..."), QueryLine,
+            L"Internal call: error code: 1615 (SQL query syntax invalid or unsupported.\r\n), "
+            L"call: MsiDatabaseOpenView( MsiHandle(), query.c_str(), &view ), "
+            L"function:msistd::CDatabase::OpenView, file:sources\\stdInstallLib, line:#",
+            Line(L"Failed: failed to create view: SQL query syntax invalid or unsupported.\r\n")}));
     EXPECT_EQ(package.Published(), PublishedAs(L""));
 }
 
 TEST_F(ScanTableTest, SessionWithoutDatabase) {
     SessionHandle session(standin::CreateSession(0));
     EXPECT_EQ(ScanTable(session.Get()), 0u);
-    EXPECT_EQ(session.Log(),
-              (Lines{Line(L"Starting..."), QueryLine,
-                     Line(L"Failed: no database attached: The operation completed successfully.\r\n")}));
+    EXPECT_EQ(
+        session.Log(),
+        (Lines{Line(L"Starting..."), QueryLine,
+               Line(L"Failed: no database attached: The operation completed successfully.\r\n")}));
 }
 
 TEST_F(ScanTableTest, ViewThatCannotRunIsReportedTwice) {
     Package package({{"C:\\l", "C:\\t", "", "", ""}});
     standin::InjectFault("MsiViewExecute", 1, ERROR_FUNCTION_FAILED);
     EXPECT_EQ(ScanTable(package.Session()), 0u);
-    EXPECT_EQ(package.Log(),
-              (Lines{Line(L"Starting..."), QueryLine,
-                     L"Internal call: error code: 1627 (Function failed during execution.\r\n), "
-                     L"call: MsiViewExecute( MsiHandle(), 0 ), function:msistd::CView::Execute, "
-                     L"file:sources\\stdInstallLib, line:#",
-                     L"Error:  error code: 1627 (Function failed during execution.\r\n), "
-                     L"call: view.Execute(), function:ScanTable, file:module, line:#",
-                     Line(L"Failed: failed to create view: Function failed during execution.\r\n")}));
+    EXPECT_EQ(
+        package.Log(),
+        (Lines{Line(L"Starting..."), QueryLine,
+               L"Internal call: error code: 1627 (Function failed during execution.\r\n), "
+               L"call: MsiViewExecute( MsiHandle(), 0 ), function:msistd::CView::Execute, "
+               L"file:sources\\stdInstallLib, line:#",
+               L"Error:  error code: 1627 (Function failed during execution.\r\n), "
+               L"call: view.Execute(), function:ScanTable, file:module, line:#",
+               Line(L"Failed: failed to create view: Function failed during execution.\r\n")}));
     // The caller's own check names its line exactly.
     EXPECT_EQ(standin::InstallerLog(package.Session())[3].substr(
                   standin::InstallerLog(package.Session())[3].size() - 9),
@@ -170,26 +180,32 @@ TEST_F(ScanTableTest, EachConditionResultHasItsOutcome) {
         L"<entry symlink=\"C:\\links\\true\" target=\"C:\\data\\a\" re_target=\"1\" exclude=\"old|tmp\"/>"
         L"<entry symlink=\"C:\\links\\none\" target=\"C:\\data\\c\" re_target=\"0\" exclude=\"\"/>"
         L"</links>";
-    EXPECT_EQ(package.Log(),
-              (Lines{Line(L"Starting..."), QueryLine,
-                     Separator,
-                     Line(L"Processing: symlink = C:\\links\\true, target = C:\\data\\a, condition: "
-                          L"INSTALLME, re-target: 1, exclude: old|tmp"),
-                     Accepted, Separator,
-                     Separator,
-                     Line(L"Processing: symlink = C:\\links\\false, target = C:\\data\\b, condition: "
-                          L"NOTSET, re-target: , exclude: "),
-                     Dropped, Separator,
-                     Separator,
-                     Line(L"Processing: symlink = C:\\links\\none, target = C:\\data\\c, condition: "
-                          L", re-target: 0, exclude: "),
-                     AcceptedWithoutCondition, Separator,
-                     Separator,
-                     Line(L"Processing: symlink = C:\\links\\error, target = C:\\data\\d, condition: "
-                          L"((, re-target: , exclude: "),
-                     DroppedForErrors, Separator,
-                     EndOfRowsReport(),
-                     Line(L"output XML: " + xml)}));
+    EXPECT_EQ(
+        package.Log(),
+        (Lines{Line(L"Starting..."),
+               QueryLine,
+               Separator,
+               Line(L"Processing: symlink = C:\\links\\true, target = C:\\data\\a, condition: "
+                    L"INSTALLME, re-target: 1, exclude: old|tmp"),
+               Accepted,
+               Separator,
+               Separator,
+               Line(L"Processing: symlink = C:\\links\\false, target = C:\\data\\b, condition: "
+                    L"NOTSET, re-target: , exclude: "),
+               Dropped,
+               Separator,
+               Separator,
+               Line(L"Processing: symlink = C:\\links\\none, target = C:\\data\\c, condition: "
+                    L", re-target: 0, exclude: "),
+               AcceptedWithoutCondition,
+               Separator,
+               Separator,
+               Line(L"Processing: symlink = C:\\links\\error, target = C:\\data\\d, condition: "
+                    L"((, re-target: , exclude: "),
+               DroppedForErrors,
+               Separator,
+               EndOfRowsReport(),
+               Line(L"output XML: " + xml)}));
     // One list for all six, in one text.
     EXPECT_EQ(package.Published(), PublishedAs(xml));
 }
@@ -201,8 +217,7 @@ TEST_F(ScanTableTest, AllRowsDroppedSchedulesNothing) {
     });
     EXPECT_EQ(ScanTable(package.Session()), 0u);
     EXPECT_EQ(package.Log(),
-              (Lines{Line(L"Starting..."), QueryLine,
-                     Separator,
+              (Lines{Line(L"Starting..."), QueryLine, Separator,
                      Line(L"Processing: symlink = C:\\a, target = C:\\b, condition: NOTSET, "
                           L"re-target: , exclude: "),
                      Dropped, Separator,
@@ -210,8 +225,8 @@ TEST_F(ScanTableTest, AllRowsDroppedSchedulesNothing) {
                      Separator,
                      Line(L"Processing: symlink = , target = C:\\b, condition: INSTALLME, "
                           L"re-target: , exclude: "),
-                     Line(L"    no enought information. skip."), Separator,
-                     EndOfRowsReport(), NothingScheduled}));
+                     Line(L"    no enought information. skip."), Separator, EndOfRowsReport(),
+                     NothingScheduled}));
     EXPECT_EQ(package.Published(), PublishedAs(L""));
 }
 
@@ -240,12 +255,12 @@ TEST_F(ScanTableTest, LinkPathThatIsNotAbsoluteIsRefused) {
         const Lines lines = refused(symlink);
         expected.insert(expected.end(), lines.begin(), lines.end());
     }
-    expected.insert(expected.end(),
-                    {Separator,
-                     Line(L"Processing: symlink = C:\\links\\ok, target = data, condition: , "
-                          L"re-target: , exclude: "),
-                     AcceptedWithoutCondition, Separator, EndOfRowsReport(),
-                     Line(L"output XML: " + xml)});
+    expected.insert(
+        expected.end(),
+        {Separator,
+         Line(L"Processing: symlink = C:\\links\\ok, target = data, condition: , "
+              L"re-target: , exclude: "),
+         AcceptedWithoutCondition, Separator, EndOfRowsReport(), Line(L"output XML: " + xml)});
     EXPECT_EQ(package.Log(), expected);
     EXPECT_EQ(package.Published(), PublishedAs(xml));
 }
@@ -264,18 +279,16 @@ TEST_F(ScanTableTest, BackslashRunsCollapseAfterTheProcessingLine) {
         L"<entry symlink=\"C:\\links\\file\" target=\"C:\\data\\file\" re_target=\"\" exclude=\"\"/>"
         L"<entry symlink=\"\\\\server\\share\\link\" target=\"C:\\data//x\\\" re_target=\"\" exclude=\"\"/>"
         L"</links>";
-    EXPECT_EQ(package.Log(),
-              (Lines{Line(L"Starting..."), QueryLine,
-                     Separator,
-                     Line(L"Processing: symlink = C:\\links\\file, target = C:\\data\\\\file, "
-                          L"condition: , re-target: , exclude: "),
-                     AcceptedWithoutCondition, Separator,
-                     Separator,
-                     Line(L"Processing: symlink = \\\\server\\share\\link, target = C:\\\\\\\\data//x\\, "
-                          L"condition: , re-target: , exclude: "),
-                     AcceptedWithoutCondition, Separator,
-                     EndOfRowsReport(),
-                     Line(L"output XML: " + xml)}));
+    EXPECT_EQ(
+        package.Log(),
+        (Lines{Line(L"Starting..."), QueryLine, Separator,
+               Line(L"Processing: symlink = C:\\links\\file, target = C:\\data\\\\file, "
+                    L"condition: , re-target: , exclude: "),
+               AcceptedWithoutCondition, Separator, Separator,
+               Line(L"Processing: symlink = \\\\server\\share\\link, target = C:\\\\\\\\data//x\\, "
+                    L"condition: , re-target: , exclude: "),
+               AcceptedWithoutCondition, Separator, EndOfRowsReport(),
+               Line(L"output XML: " + xml)}));
     EXPECT_EQ(package.Published(), PublishedAs(xml));
 }
 
@@ -319,8 +332,9 @@ TEST_F(ScanTableTest, WindowsOlderThanSixHasNoSymbolicLinks) {
             EXPECT_EQ(log[1], QueryLine) << c.major << "." << c.minor;
             EXPECT_NE(package.Property(L"CreateSymbolicLinks"), L"");
         } else {
-            EXPECT_EQ(log, (Lines{Line(L"Starting..."),
-                                  Line(L"Current version of Windows does not support symbolic links.")}))
+            EXPECT_EQ(log,
+                      (Lines{Line(L"Starting..."),
+                             Line(L"Current version of Windows does not support symbolic links.")}))
                 << c.major << "." << c.minor;
             EXPECT_EQ(package.Published(), PublishedAs(L""));
         }
@@ -331,9 +345,10 @@ TEST_F(ScanTableTest, DocumentThatCannotBeCreatedEndsBeforeTheRows) {
     Package package({{"C:\\l", "C:\\t", "", "", ""}});
     standin::InjectFault("CoCreateInstance", 1, ERROR_ACCESS_DENIED);
     EXPECT_EQ(ScanTable(package.Session()), 0u);
-    EXPECT_EQ(package.Log(),
-              (Lines{Line(L"Starting..."), QueryLine,
-                     Line(L"Failed: failed to create MSXML.DomDocument object: Access is denied.\r\n")}));
+    EXPECT_EQ(
+        package.Log(),
+        (Lines{Line(L"Starting..."), QueryLine,
+               Line(L"Failed: failed to create MSXML.DomDocument object: Access is denied.\r\n")}));
     EXPECT_EQ(package.Published(), PublishedAs(L""));
 }
 
@@ -343,13 +358,13 @@ TEST_F(ScanTableTest, PropertyThatCannotBeWrittenLeavesTheOthersWritten) {
         L"<links><entry symlink=\"C:\\l\" target=\"C:\\t\" re_target=\"\" exclude=\"\"/></links>";
     standin::InjectFault("MsiSetPropertyW", 3, ERROR_FUNCTION_FAILED);
     EXPECT_EQ(ScanTable(package.Session()), 0u);
-    EXPECT_EQ(package.Log(),
-              (Lines{Line(L"Starting..."), QueryLine, Separator,
-                     Line(L"Processing: symlink = C:\\l, target = C:\\t, condition: , re-target: , "
-                          L"exclude: "),
-                     AcceptedWithoutCondition, Separator, EndOfRowsReport(),
-                     Line(L"output XML: " + xml),
-                     PropertyWriteReport(1627, L"Function failed during execution.")}));
+    EXPECT_EQ(
+        package.Log(),
+        (Lines{Line(L"Starting..."), QueryLine, Separator,
+               Line(L"Processing: symlink = C:\\l, target = C:\\t, condition: , re-target: , "
+                    L"exclude: "),
+               AcceptedWithoutCondition, Separator, EndOfRowsReport(), Line(L"output XML: " + xml),
+               PropertyWriteReport(1627, L"Function failed during execution.")}));
     EXPECT_EQ(package.Published(), (Lines{xml, xml, L"", xml, xml, xml}));
 }
 
@@ -362,18 +377,17 @@ TEST_F(ScanTableTest, EntryTheDocumentRefusesIsDroppedAndTheRestScheduled) {
     EXPECT_EQ(ScanTable(package.Session()), 0u);
     const std::wstring xml =
         L"<links><entry symlink=\"C:\\second\" target=\"C:\\t\" re_target=\"\" exclude=\"\"/></links>";
-    EXPECT_EQ(package.Log(),
-              (Lines{Line(L"Starting..."), QueryLine,
-                     Separator,
-                     Line(L"Processing: symlink = C:\\first, target = C:\\t, condition: , "
-                          L"re-target: , exclude: "),
-                     AcceptedWithoutCondition,
-                     Line(L"Failed: failed to add the link to the XML document"), Separator,
-                     Separator,
-                     Line(L"Processing: symlink = C:\\second, target = C:\\t, condition: , "
-                          L"re-target: , exclude: "),
-                     AcceptedWithoutCondition, Separator,
-                     EndOfRowsReport(), Line(L"output XML: " + xml)}));
+    EXPECT_EQ(
+        package.Log(),
+        (Lines{Line(L"Starting..."), QueryLine, Separator,
+               Line(L"Processing: symlink = C:\\first, target = C:\\t, condition: , "
+                    L"re-target: , exclude: "),
+               AcceptedWithoutCondition,
+               Line(L"Failed: failed to add the link to the XML document"), Separator, Separator,
+               Line(L"Processing: symlink = C:\\second, target = C:\\t, condition: , "
+                    L"re-target: , exclude: "),
+               AcceptedWithoutCondition, Separator, EndOfRowsReport(),
+               Line(L"output XML: " + xml)}));
     EXPECT_EQ(package.Published(), PublishedAs(xml));
 }
 
@@ -389,12 +403,14 @@ TEST_F(ScanTableTest, RowWithACharacterTheListCannotCarryIsDropped) {
         });
         package.SetProperty(L"ODD", odd);
         EXPECT_EQ(ScanTable(package.Session()), 0u);
-        const std::wstring xml = L"<links><entry symlink=\"C:\\fine&#09;tab\" target=\"C:\\t\" "
-                                 L"re_target=\"\" exclude=\"\"/></links>";
+        const std::wstring xml =
+            L"<links><entry symlink=\"C:\\fine&#09;tab\" target=\"C:\\t\" "
+            L"re_target=\"\" exclude=\"\"/></links>";
         const Lines log = package.Log();
         ASSERT_GE(log.size(), 7u);
         EXPECT_EQ(log[4], AcceptedWithoutCondition);
-        EXPECT_EQ(log[5], Line(L"Failed: the link holds a character that the XML document cannot carry"));
+        EXPECT_EQ(log[5],
+                  Line(L"Failed: the link holds a character that the XML document cannot carry"));
         EXPECT_EQ(log.back(), Line(L"output XML: " + xml));
         EXPECT_EQ(package.Published(), PublishedAs(xml));
     }
@@ -408,12 +424,10 @@ TEST_F(ScanTableTest, OutOfMemoryEndsTheScanWithOneLine) {
     standin::InjectFault("MsiEvaluateConditionW", 2, 0, standin::FaultKind::ThrowBadAlloc);
     EXPECT_EQ(ScanTable(package.Session()), 0u);
     EXPECT_EQ(package.Log(),
-              (Lines{Line(L"Starting..."), QueryLine,
-                     Separator,
+              (Lines{Line(L"Starting..."), QueryLine, Separator,
                      Line(L"Processing: symlink = C:\\first, target = C:\\t, condition: , "
                           L"re-target: , exclude: "),
-                     AcceptedWithoutCondition, Separator,
-                     Line(L"Failed: out of memory")}));
+                     AcceptedWithoutCondition, Separator, Line(L"Failed: out of memory")}));
     // Nothing half-done is published.
     EXPECT_EQ(package.Published(), PublishedAs(L""));
 }

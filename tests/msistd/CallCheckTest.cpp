@@ -25,8 +25,8 @@ struct ReportCase {
 
 TEST_F(CallCheckTest, ReportTexts) {
     const ReportCase cases[] = {
-        {"default kind has two blanks before error", 1615, L"ScanTable", L"view.Execute()", L"module",
-         443, nullptr,
+        {"default kind has two blanks before error", 1615, L"ScanTable", L"view.Execute()",
+         L"module", 443, nullptr,
          L"Error:  error code: 1615 (SQL query syntax invalid or unsupported.\r\n), call: "
          L"view.Execute(), function:ScanTable, file:module, line:443\n"},
         {"internal kind", 259, L"msistd::CView::Fetch", L"MsiViewFetch( MsiHandle(), &record )",
@@ -34,7 +34,8 @@ TEST_F(CallCheckTest, ReportTexts) {
          L"Internal call: error code: 259 (No more data is available.\r\n), call: MsiViewFetch( "
          L"MsiHandle(), &record ), function:msistd::CView::Fetch, file:sources\\stdInstallLib, "
          L"line:42\n"},
-        {"absent pieces leave nothing between the labels", 5, nullptr, nullptr, nullptr, -7, nullptr,
+        {"absent pieces leave nothing between the labels", 5, nullptr, nullptr, nullptr, -7,
+         nullptr,
          L"Error:  error code: 5 (Access is denied.\r\n), call: , function:, file:, line:-7\n"},
         {"a code without text", 0xDEADu, nullptr, nullptr, nullptr, 0, L"K:",
          L"K: error code: 57005 (Unknown error), call: , function:, file:, line:0\n"},
@@ -71,9 +72,10 @@ TEST_F(CallCheckTest, SuccessStoresZeroAndWritesNothing) {
 
 TEST_F(CallCheckTest, WithoutSessionOnlyTheDebugOutput) {
     CheckCall(2, L"f", L"c", L"file", 1);
-    EXPECT_EQ(standin::CapturedDebugOutput(),
-              std::vector<std::wstring>{L"Error:  error code: 2 (The system cannot find the file "
-                                        L"specified.\r\n), call: c, function:f, file:file, line:1\n"});
+    EXPECT_EQ(
+        standin::CapturedDebugOutput(),
+        std::vector<std::wstring>{L"Error:  error code: 2 (The system cannot find the file "
+                                  L"specified.\r\n), call: c, function:f, file:file, line:1\n"});
 }
 
 TEST_F(CallCheckTest, ChainedCheckGivesTwoReportsLibraryFirst) {

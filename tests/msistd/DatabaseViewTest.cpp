@@ -41,7 +41,8 @@ protected:
 
 TEST_F(DatabaseViewTest, RowsThenOneEndOfRowsReport) {
     CSession s(session);
-    CView view = s.ActiveDatabase().OpenView(L"SELECT `Text`, `Number` FROM `Items` ORDER BY `Number`");
+    CView view =
+        s.ActiveDatabase().OpenView(L"SELECT `Text`, `Number` FROM `Items` ORDER BY `Number`");
     ASSERT_NE(view.MsiHandle(), 0u);
     EXPECT_EQ(view.Execute(), 0u);
     std::vector<std::wstring> rows;

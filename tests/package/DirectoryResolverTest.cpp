@@ -57,8 +57,9 @@ const std::vector<DirectoryRow> kProductTable = {
 };
 
 TEST(DirectoryResolver, PlacesAProductTreeUnderTheStandardFolder) {
-    const auto paths = Resolve(kProductTable, {{L"ProgramFilesFolder", L"C:\\Program Files (x86)\\"},
-                                               {L"ROOTDRIVE", L"C:\\"}});
+    const auto paths =
+        Resolve(kProductTable,
+                {{L"ProgramFilesFolder", L"C:\\Program Files (x86)\\"}, {L"ROOTDRIVE", L"C:\\"}});
     EXPECT_EQ(paths.at(L"TARGETDIR"), L"C:\\");
     EXPECT_EQ(paths.at(L"ProgramFilesFolder"), L"C:\\Program Files (x86)\\");
     EXPECT_EQ(paths.at(L"INSTALLDIR"), L"C:\\Program Files (x86)\\Tessaline Demo\\");
@@ -67,7 +68,8 @@ TEST(DirectoryResolver, PlacesAProductTreeUnderTheStandardFolder) {
 }
 
 TEST(DirectoryResolver, ASetPropertyPlacesItsDirectoryAndEverythingBelow) {
-    const auto paths = Resolve(kProductTable, {{L"INSTALLDIR", L"D:\\Custom"}, {L"ROOTDRIVE", L"E:\\"}});
+    const auto paths =
+        Resolve(kProductTable, {{L"INSTALLDIR", L"D:\\Custom"}, {L"ROOTDRIVE", L"E:\\"}});
     EXPECT_EQ(paths.at(L"TARGETDIR"), L"E:\\") << "a root lies at ROOTDRIVE";
     EXPECT_EQ(paths.at(L"ProgramFilesFolder"), L"E:\\") << "'.' without its property: the parent";
     EXPECT_EQ(paths.at(L"INSTALLDIR"), L"D:\\Custom\\") << "a backslash is appended";

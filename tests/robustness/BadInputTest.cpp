@@ -56,8 +56,8 @@ TEST_F(BadInput, TenMegabytesOfEntriesAreWalkedOneByOne) {
     size_t entries = 0;
     while (data.size() < TenMegabytes) {
         const std::wstring n = std::to_wstring(entries++);
-        data += L"<entry symlink=\"Q:\\links\\" + n + std::wstring(200, L'l') + L"\" target=\"Q:\\t\\" +
-                n + L"\" re_target=\"1\" exclude=\"\"/>";
+        data += L"<entry symlink=\"Q:\\links\\" + n + std::wstring(200, L'l') +
+                L"\" target=\"Q:\\t\\" + n + L"\" re_target=\"1\" exclude=\"\"/>";
     }
     data += L"</links>";
     const ActionRun run = RunDeferred(RemoveLinks, data);
@@ -85,16 +85,16 @@ TEST_F(BadInput, AHundredThousandNestedElementsAreOneChildWithoutAttributes) {
         const ActionRun run = RunDeferred(action, data);
         EXPECT_EQ(run.result, 0u);
         ASSERT_FALSE(run.log.empty());
-        EXPECT_NE(run.log.back().find(L"Failed: entry 1 has no attribute symlink"), std::wstring::npos)
+        EXPECT_NE(run.log.back().find(L"Failed: entry 1 has no attribute symlink"),
+                  std::wstring::npos)
             << standin::ToUtf8(run.log.back());
     }
 }
 
 TEST_F(BadInput, AnEntryHoldingAHundredThousandLevelsIsStillAnEntry) {
     MakeDirectory(L"C:\\target");
-    const std::wstring data =
-        L"<links><entry symlink=\"C:\\link\" target=\"C:\\target\">" + Nested(100000, L"x") +
-        L"</entry></links>";
+    const std::wstring data = L"<links><entry symlink=\"C:\\link\" target=\"C:\\target\">" +
+                              Nested(100000, L"x") + L"</entry></links>";
     const ActionRun run = RunDeferred(CreateLinks, data);
     EXPECT_EQ(run.result, 0u);
     ASSERT_FALSE(run.log.empty());
@@ -146,10 +146,15 @@ TEST_F(BadInput, EntitiesThatCannotBeResolvedAreRefusedOrKeptAsWritten) {
 
     const std::vector<EntityCase> cases = {
         {"billion laughs", laughs},
-        {"quadratic blow-up",
-         L"<!DOCTYPE links [<!ENTITY big \"" + std::wstring(50000, L'x') + L"\">]><links><entry symlink=\"Q:\\" +
-             [] { std::wstring refs; for (int i = 0; i < 50000; ++i) refs += L"&big;"; return refs; }() +
-             L"\" target=\"Q:\\t\"/></links>"},
+        {"quadratic blow-up", L"<!DOCTYPE links [<!ENTITY big \"" + std::wstring(50000, L'x') +
+                                  L"\">]><links><entry symlink=\"Q:\\" +
+                                  [] {
+                                      std::wstring refs;
+                                      for (int i = 0; i < 50000; ++i)
+                                          refs += L"&big;";
+                                      return refs;
+                                  }() +
+                                  L"\" target=\"Q:\\t\"/></links>"},
         {"external entity",
          L"<!DOCTYPE links [<!ENTITY file SYSTEM \"file:///etc/passwd\">]>"
          L"<links><entry symlink=\"Q:\\&file;\" target=\"Q:\\t\"/></links>"},
@@ -157,7 +162,8 @@ TEST_F(BadInput, EntitiesThatCannotBeResolvedAreRefusedOrKeptAsWritten) {
          L"<!DOCTYPE links [<!ENTITY % p \"<!ENTITY q 'x'>\"> %p;]>"
          L"<links><entry symlink=\"Q:\\&q;\" target=\"Q:\\t\"/></links>"},
         {"undeclared entity", L"<links><entry symlink=\"Q:\\&nope;\" target=\"Q:\\t\"/></links>"},
-        {"character reference to NUL", L"<links><entry symlink=\"Q:\\a&#0;b\" target=\"Q:\\t\"/></links>"},
+        {"character reference to NUL",
+         L"<links><entry symlink=\"Q:\\a&#0;b\" target=\"Q:\\t\"/></links>"},
         {"character reference to a surrogate",
          L"<links><entry symlink=\"Q:\\a&#xD800;b\" target=\"Q:\\t\"/></links>"},
         {"character reference out of range",
@@ -180,7 +186,8 @@ TEST_F(BadInput, EntitiesThatCannotBeResolvedAreRefusedOrKeptAsWritten) {
 
 // --------------------------------------------------------------- UTF-8
 
-const std::wstring NotCarried = L"Failed: the link holds a character that the XML document cannot carry";
+const std::wstring NotCarried =
+    L"Failed: the link holds a character that the XML document cannot carry";
 
 // Package bytes that are not UTF-8 reach the actions as U+FFFD (the
 // stand-in's conversion), which travels like any character.
@@ -188,7 +195,10 @@ TEST_F(BadInput, ReplacementCharactersTravelFromThePackageToTheLink) {
     MakeDirectory(L"C:\\target");
     std::string error;
     const ActionRun scan = RunScanTable({{"C:\\links\\[ODD]", "C:\\target", "", "", ""}},
-                                        {{L"ODD", L"a\xFFFD" L"b\xFFFD"}}, &error);
+                                        {{L"ODD",
+                                          L"a\xFFFD"
+                                          L"b\xFFFD"}},
+                                        &error);
     ASSERT_EQ(scan.result, 0u) << error;
     const std::wstring list = scan.properties[0];
     ASSERT_FALSE(list.empty()) << "nothing published";
@@ -197,10 +207,14 @@ TEST_F(BadInput, ReplacementCharactersTravelFromThePackageToTheLink) {
 
     const ActionRun create = RunDeferred(CreateLinks, list);
     EXPECT_EQ(create.result, 0u);
-    EXPECT_EQ(CountStarting(create.log, CreatePrefix + L"Processing: symlink = C:\\links\\a\xFFFD" L"b\xFFFD"), 1u);
+    EXPECT_EQ(CountStarting(create.log, CreatePrefix + L"Processing: symlink = C:\\links\\a\xFFFD"
+                                                       L"b\xFFFD"),
+              1u);
     ASSERT_FALSE(create.log.empty());
     EXPECT_EQ(create.log.back(), CreatePrefix + L"Success: link is created");
-    EXPECT_TRUE(Exists(L"C:\\links\\a\xFFFD" L"b\xFFFD"));
+    EXPECT_TRUE(
+        Exists(L"C:\\links\\a\xFFFD"
+               L"b\xFFFD"));
 }
 
 // Characters XML cannot carry (lone surrogates, which a package's UTF-16 can
@@ -210,14 +224,18 @@ TEST_F(BadInput, ReplacementCharactersTravelFromThePackageToTheLink) {
 TEST_F(BadInput, CharactersXmlCannotCarryDropTheirRowOnly) {
     const std::wstring surrogates = std::wstring(L"a") + wchar_t(0xD800) + L"b" + wchar_t(0xDFFF);
     const ActionRun scan = RunScanTable({{"C:\\links\\[ODD]", "C:\\target", "", "", ""},
-                                         {"C:\\links\\a\x01" "b\x1F" "c", "C:\\target", "", "", ""},
+                                         {"C:\\links\\a\x01"
+                                          "b\x1F"
+                                          "c",
+                                          "C:\\target", "", "", ""},
                                          {"C:\\links\\fine", "C:\\target", "", "", ""}},
                                         {{L"ODD", surrogates}});
     ASSERT_EQ(scan.result, 0u);
     EXPECT_EQ(CountStarting(scan.log, ScanPrefix + NotCarried), 2u);
     const std::wstring list = scan.properties[0];
-    EXPECT_EQ(list, L"<links><entry symlink=\"C:\\links\\fine\" target=\"C:\\target\" re_target=\"\" "
-                    L"exclude=\"\"/></links>");
+    EXPECT_EQ(list,
+              L"<links><entry symlink=\"C:\\links\\fine\" target=\"C:\\target\" re_target=\"\" "
+              L"exclude=\"\"/></links>");
 }
 
 TEST_F(BadInput, TabsAndLineBreaksInThePackageSurviveTheList) {
@@ -229,9 +247,11 @@ TEST_F(BadInput, TabsAndLineBreaksInThePackageSurviveTheList) {
     ASSERT_FALSE(scan.properties[0].empty());
     const ActionRun create = RunDeferred(CreateLinks, scan.properties[0]);
     EXPECT_EQ(create.result, 0u);
-    EXPECT_EQ(CountStarting(create.log,
-                            CreatePrefix + L"Processing: symlink = C:\\links\\a\tb\nc\rd, target = C:\\target"),
-              1u);
+    EXPECT_EQ(
+        CountStarting(
+            create.log,
+            CreatePrefix + L"Processing: symlink = C:\\links\\a\tb\nc\rd, target = C:\\target"),
+        1u);
 }
 
 // A character reference to NUL is not well-formed XML; MSXML refuses the
@@ -239,8 +259,9 @@ TEST_F(BadInput, TabsAndLineBreaksInThePackageSurviveTheList) {
 // another path ("Q:\a&#0;b" acted on as "Q:\a").
 TEST_F(BadInput, ACharacterReferenceToNulIsRefused) {
     const ActionRun run =
-        RunDeferred(RemoveLinks, L"<links><entry symlink=\"Q:\\a&#0;b\" target=\"Q:\\t\" re_target=\"\" "
-                                 L"exclude=\"\"/></links>");
+        RunDeferred(RemoveLinks,
+                    L"<links><entry symlink=\"Q:\\a&#0;b\" target=\"Q:\\t\" re_target=\"\" "
+                    L"exclude=\"\"/></links>");
     EXPECT_EQ(run.result, 0u);
     ASSERT_FALSE(run.log.empty());
     EXPECT_EQ(run.log.back(), RemovePrefix + NotLoaded);
@@ -251,9 +272,11 @@ TEST_F(BadInput, ACharacterReferenceToNulIsRefused) {
 // through a null pointer. The stand-in refuses such a package with an error
 // instead of ending the process.
 TEST_F(BadInput, APackageWithTextLibmsiCannotStoreIsRefused) {
-    for (const std::string text : {"\xC3", "\x80", "\xED\xA0\x80", "\xC0\xAF", "\xFF", "\xF0\x9F\x98\x80"}) {
+    for (const std::string text :
+         {"\xC3", "\x80", "\xED\xA0\x80", "\xC0\xAF", "\xFF", "\xF0\x9F\x98\x80"}) {
         std::string error;
-        const ActionRun scan = RunScanTable({{"C:\\links\\" + text, "C:\\target", "", "", ""}}, {}, &error);
+        const ActionRun scan =
+            RunScanTable({{"C:\\links\\" + text, "C:\\target", "", "", ""}}, {}, &error);
         EXPECT_EQ(scan.result, 0xFFFFFFFFu) << "a package was made";
         EXPECT_FALSE(error.empty());
     }
@@ -287,9 +310,10 @@ TEST_F(BadInput, ALinkPathOfOneNameOfTheLongestWindowsLengthFailsItsEntry) {
     std::wstring flat = L"C:\\";
     flat += std::wstring(LongestWindowsPath - flat.size(), L'f');
     ASSERT_EQ(flat.size(), LongestWindowsPath);
-    ExpectLongestLinkPathRefused(flat, [this](UINT(WINAPI* action)(MSIHANDLE), const std::wstring& data) {
-        return RunDeferred(action, data);
-    });
+    ExpectLongestLinkPathRefused(
+        flat, [this](UINT(WINAPI * action)(MSIHANDLE), const std::wstring& data) {
+            return RunDeferred(action, data);
+        });
     EXPECT_EQ(EntriesOnDrive(), 1u);
 }
 
@@ -303,9 +327,10 @@ TEST_F(BadInput, ALinkPathOfSixteenThousandLevelsFailsItsEntry) {
         deep += L"\\d";
     deep += std::wstring(LongestWindowsPath - deep.size(), L'x');
     ASSERT_EQ(deep.size(), LongestWindowsPath);
-    ExpectLongestLinkPathRefused(deep, [this](UINT(WINAPI* action)(MSIHANDLE), const std::wstring& data) {
-        return RunDeferred(action, data);
-    });
+    ExpectLongestLinkPathRefused(
+        deep, [this](UINT(WINAPI * action)(MSIHANDLE), const std::wstring& data) {
+            return RunDeferred(action, data);
+        });
 }
 
 // A target too long to read may exist for all the system can say: it is
@@ -342,7 +367,8 @@ TEST_F(BadInput, NamesBeyondTheBasicMultilingualPlaneAreLinkedRemovedAndReTarget
     MakeDirectory(L"C:\\apps\\App " + face + L" 1.2");
     const std::wstring link = L"C:\\links\\" + face + clef;
 
-    const ActionRun create = RunDeferred(CreateLinks, LinkList(link, L"C:\\apps\\App " + face + L" 1.2"));
+    const ActionRun create =
+        RunDeferred(CreateLinks, LinkList(link, L"C:\\apps\\App " + face + L" 1.2"));
     ASSERT_FALSE(create.log.empty());
     EXPECT_EQ(create.log.back(), CreatePrefix + L"Success: link is created");
     EXPECT_EQ(standin::SymbolicLinkTarget(Posix(link)), Posix(L"C:\\apps\\App " + face + L" 1.2"));
@@ -356,7 +382,8 @@ TEST_F(BadInput, NamesBeyondTheBasicMultilingualPlaneAreLinkedRemovedAndReTarget
     EXPECT_EQ(lines.back(), L"Success: link is created. Re-Targeted");
 
     std::filesystem::remove(Posix(L"C:\\apps\\App " + clef + L" 1.10"));
-    const ActionRun removal = RunDeferred(RemoveLinks, LinkList(link, L"C:\\apps\\App " + clef + L" 1.10"));
+    const ActionRun removal =
+        RunDeferred(RemoveLinks, LinkList(link, L"C:\\apps\\App " + clef + L" 1.10"));
     ASSERT_FALSE(removal.log.empty());
     EXPECT_EQ(removal.log.back(), RemovePrefix + L"Success: link is removed");
     EXPECT_FALSE(Exists(link));
@@ -365,8 +392,8 @@ TEST_F(BadInput, NamesBeyondTheBasicMultilingualPlaneAreLinkedRemovedAndReTarget
 
 TEST_F(BadInput, NamesBeyondTheBasicMultilingualPlaneTravelFromThePackage) {
     // Through a property: libmsi cannot store such a name in a package.
-    const ActionRun scan = RunScanTable({{"C:\\links\\[FACE]", "C:\\apps\\[FACE]", "", "1", "[FACE]"}},
-                                        {{L"FACE", L"\U0001F600"}});
+    const ActionRun scan = RunScanTable(
+        {{"C:\\links\\[FACE]", "C:\\apps\\[FACE]", "", "1", "[FACE]"}}, {{L"FACE", L"\U0001F600"}});
     ASSERT_EQ(scan.result, 0u);
     EXPECT_NE(scan.properties[0].find(L"symlink=\"C:\\links\\\U0001F600\""), std::wstring::npos)
         << standin::ToUtf8(scan.properties[0]);

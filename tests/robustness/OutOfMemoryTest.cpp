@@ -29,18 +29,22 @@ protected:
         MakeDirectory(L"C:\\apps\\v1");
         MakeDirectory(L"C:\\apps\\v2");
         MakeDirectory(L"C:\\links");
-        ASSERT_NE(CreateSymbolicLinkW(L"C:\\links\\old", L"C:\\apps\\v1", SYMBOLIC_LINK_FLAG_DIRECTORY), 0)
+        ASSERT_NE(
+            CreateSymbolicLinkW(L"C:\\links\\old", L"C:\\apps\\v1", SYMBOLIC_LINK_FLAG_DIRECTORY),
+            0)
             << GetLastError();
         ASSERT_NE(RemoveDirectoryW(L"C:\\apps\\v1"), 0);
         ASSERT_TRUE(Exists(L"C:\\links\\old"));
-        list = L"<links>"
-               L"<entry symlink=\"C:\\links\\old\" target=\"C:\\apps\\v1\" re_target=\"1\" exclude=\"\"/>"
-               L"<entry symlink=\"C:\\new\\a\\b\" target=\"C:\\apps\\v2\" re_target=\"1\" exclude=\"\"/>"
-               L"</links>";
-        creations = L"<links>"
-                    L"<entry symlink=\"C:\\links\\old\" target=\"C:\\apps\\v2\"/>"
-                    L"<entry symlink=\"C:\\new\\a\\b\" target=\"C:\\apps\\v2\"/>"
-                    L"</links>";
+        list =
+            L"<links>"
+            L"<entry symlink=\"C:\\links\\old\" target=\"C:\\apps\\v1\" re_target=\"1\" exclude=\"\"/>"
+            L"<entry symlink=\"C:\\new\\a\\b\" target=\"C:\\apps\\v2\" re_target=\"1\" exclude=\"\"/>"
+            L"</links>";
+        creations =
+            L"<links>"
+            L"<entry symlink=\"C:\\links\\old\" target=\"C:\\apps\\v2\"/>"
+            L"<entry symlink=\"C:\\new\\a\\b\" target=\"C:\\apps\\v2\"/>"
+            L"</links>";
     }
 
     ActionRun RunCase(const OutOfMemoryCase& c) {
@@ -105,7 +109,8 @@ TEST_P(OutOfMemory, IsCaughtAtTheExportAndLoggedOnce) {
     for (const auto& line : run.log)
         log += "\n  | " + standin::ToUtf8(line);
     EXPECT_EQ(reached, c.function) << "the throw was never reached" << log;
-    const std::wstring line = L"Tessaline:" + standin::FromUtf8(c.action) + L": Failed: out of memory";
+    const std::wstring line =
+        L"Tessaline:" + standin::FromUtf8(c.action) + L": Failed: out of memory";
     EXPECT_EQ(CountStarting(run.log, line), 1u) << log;
     ASSERT_FALSE(run.log.empty());
     EXPECT_EQ(run.log.back(), line);
@@ -123,18 +128,22 @@ TEST_F(OutOfMemory, AtACloseInADestructorIsNoCrash) {
     standin::ClearFaults();
     EXPECT_EQ(run.result, 0u);
     EXPECT_EQ(reached, "FindClose");
-    EXPECT_EQ(CountStarting(run.log, L"Tessaline:ReTargetLinks: Success: link is created. Re-Targeted"), 1u);
+    EXPECT_EQ(
+        CountStarting(run.log, L"Tessaline:ReTargetLinks: Success: link is created. Re-Targeted"),
+        1u);
     EXPECT_EQ(CountStarting(run.log, L"Tessaline:ReTargetLinks: Failed: "), 0u);
     ASSERT_FALSE(run.log.empty());
     // The second entry's old target is there: the walk reached its end.
-    EXPECT_EQ(run.log.back(), L"Tessaline:ReTargetLinks: Old target exists. No need to re-map this link. "
-                              L"Continue processing with the next link");
+    EXPECT_EQ(run.log.back(),
+              L"Tessaline:ReTargetLinks: Old target exists. No need to re-map this link. "
+              L"Continue processing with the next link");
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, OutOfMemory, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<OutOfMemoryCase>& info) {
-                             std::string name = std::string(info.param.action) + "_" + info.param.function +
-                                                "_" + std::to_string(info.param.nth);
+                             std::string name = std::string(info.param.action) + "_" +
+                                                info.param.function + "_" +
+                                                std::to_string(info.param.nth);
                              for (char& c : name) {
                                  if (!isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

@@ -34,7 +34,8 @@ void RobustnessTest::TearDown() {
     drive.reset();
 }
 
-ActionRun RobustnessTest::RunDeferred(UINT(WINAPI* action)(MSIHANDLE), const std::wstring& data) const {
+ActionRun RobustnessTest::RunDeferred(UINT(WINAPI* action)(MSIHANDLE),
+                                      const std::wstring& data) const {
     ActionRun run;
     const MSIHANDLE session = standin::CreateDeferredSession(data);
     EXPECT_NE(session, 0u);
@@ -45,20 +46,22 @@ ActionRun RobustnessTest::RunDeferred(UINT(WINAPI* action)(MSIHANDLE), const std
     return run;
 }
 
-ActionRun RobustnessTest::RunScanTable(const std::vector<Row>& rows,
-                                       const std::vector<std::pair<std::wstring, std::wstring>>& properties,
-                                       std::string* error) const {
+ActionRun RobustnessTest::RunScanTable(
+    const std::vector<Row>& rows,
+    const std::vector<std::pair<std::wstring, std::wstring>>& properties,
+    std::string* error) const {
     std::vector<std::string> sql = {
         "CREATE TABLE `Tessaline` (`Tessaline` CHAR(72) NOT NULL, `Symlink_` LONGCHAR, "
         "`Target_` LONGCHAR, `Condition_` LONGCHAR, `ReTarget_` CHAR(32), "
         "`Exclude_` LONGCHAR PRIMARY KEY `Tessaline`)"};
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        sql.push_back("INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`, `Condition_`, "
-                      "`ReTarget_`, `Exclude_`) VALUES (" +
-                      Quoted("row" + std::to_string(100 + i)) + ", " + Quoted(row.symlink) + ", " +
-                      Quoted(row.target) + ", " + Quoted(row.condition) + ", " + Quoted(row.reTarget) +
-                      ", " + Quoted(row.exclude) + ")");
+        sql.push_back(
+            "INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`, `Condition_`, "
+            "`ReTarget_`, `Exclude_`) VALUES (" +
+            Quoted("row" + std::to_string(100 + i)) + ", " + Quoted(row.symlink) + ", " +
+            Quoted(row.target) + ", " + Quoted(row.condition) + ", " + Quoted(row.reTarget) + ", " +
+            Quoted(row.exclude) + ")");
     }
     ActionRun run;
     std::string reason;
@@ -110,7 +113,8 @@ size_t RobustnessTest::EntriesOnDrive() const {
 Lines WithoutPrefix(const Lines& log, const std::wstring& prefix) {
     Lines lines;
     for (const auto& line : log)
-        lines.push_back(line.compare(0, prefix.size(), prefix) == 0 ? line.substr(prefix.size()) : line);
+        lines.push_back(line.compare(0, prefix.size(), prefix) == 0 ? line.substr(prefix.size())
+                                                                    : line);
     return lines;
 }
 

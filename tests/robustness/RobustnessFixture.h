@@ -39,9 +39,10 @@ protected:
     // Runs ScanTable on a package whose table holds `rows` (as raw SQL text),
     // in a session that has `properties` besides INSTALLME=1; `error` is set
     // when the package cannot be made.
-    ActionRun RunScanTable(const std::vector<Row>& rows,
-                           const std::vector<std::pair<std::wstring, std::wstring>>& properties = {},
-                           std::string* error = nullptr) const;
+    ActionRun RunScanTable(
+        const std::vector<Row>& rows,
+        const std::vector<std::pair<std::wstring, std::wstring>>& properties = {},
+        std::string* error = nullptr) const;
 
     // The POSIX path of a path on C: (UTF-8).
     std::string Posix(const std::wstring& windowsPath) const;

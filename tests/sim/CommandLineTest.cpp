@@ -12,11 +12,11 @@ using tessalinesim::ParseCommandLine;
 TEST(CommandLine, ReadsEveryOptionInOrder) {
     Options options;
     std::string error;
-    ASSERT_TRUE(ParseCommandLine({"--drive", "c=/tmp/c", "--property", "A=1=2", "--drive",
-                                  "D=/tmp/d", "--drive", "\\\\srv\\apps=/tmp/s", "--property",
-                                  "EMPTY=", "--repair", "--rollback", "--no-files",
-                                  "--strict", "--debug-output", "--as-user", "p.msi"},
-                                 options, error))
+    ASSERT_TRUE(ParseCommandLine(
+        {"--drive", "c=/tmp/c", "--property", "A=1=2", "--drive", "D=/tmp/d", "--drive",
+         "\\\\srv\\apps=/tmp/s", "--property", "EMPTY=", "--repair", "--rollback", "--no-files",
+         "--strict", "--debug-output", "--as-user", "p.msi"},
+        options, error))
         << error;
     ASSERT_EQ(options.drives.size(), 3u);
     EXPECT_EQ(options.drives[0].volume, L"C") << "letters are upper-cased";
@@ -98,12 +98,13 @@ TEST(CommandLine, RefusesBadUsage) {
 
 TEST(CommandLine, UsageNamesEveryOptionTheFolderDefaultsAndTheEnvironment) {
     const std::string usage = tessalinesim::UsageText();
-    for (const char* part : {"--drive X=DIR", "--property NAME=VALUE", "--uninstall", "--repair",
-                             "--rollback", "--no-files", "--strict", "--debug-output", "--version",
-                             "ProgramFilesFolder = C:\\Program Files (x86)\\",
-                             "ProgramFiles64Folder = C:\\Program Files\\", "WindowsFolder = C:\\Windows\\",
-                             "[%NAME] reads the environment variable NAME",
-                             "ProgramData = C:\\ProgramData", "ProgramFiles(x86) = C:\\Program Files (x86)"})
+    for (const char* part :
+         {"--drive X=DIR", "--property NAME=VALUE", "--uninstall", "--repair", "--rollback",
+          "--no-files", "--strict", "--debug-output", "--version",
+          "ProgramFilesFolder = C:\\Program Files (x86)\\",
+          "ProgramFiles64Folder = C:\\Program Files\\", "WindowsFolder = C:\\Windows\\",
+          "[%NAME] reads the environment variable NAME", "ProgramData = C:\\ProgramData",
+          "ProgramFiles(x86) = C:\\Program Files (x86)"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
 }
 

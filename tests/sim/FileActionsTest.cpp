@@ -46,13 +46,17 @@ TEST_F(FileActions, InstallLaysOutTheFilesOfEitherCabinetBeforeTheLinksAreMade) 
         spec.cabinet = cabinet;
         Install(spec);
         EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks"}));
-        EXPECT_TRUE(Printed("File: readme.txt, Directory: C:\\Program Files (x86)\\Demo\\, Size: 11"))
-            << "the long name of README.TXT|readme.txt\n" << out;
+        EXPECT_TRUE(
+            Printed("File: readme.txt, Directory: C:\\Program Files (x86)\\Demo\\, Size: 11"))
+            << "the long name of README.TXT|readme.txt\n"
+            << out;
         EXPECT_TRUE(Printed(
             "File: app.txt, Directory: C:\\Program Files (x86)\\Demo\\Apps\\App 1.2\\, Size: 7"))
             << out;
         EXPECT_EQ(Tree(), kInstalled) << cabinet;
-        EXPECT_EQ(err, "tessaline-sim: links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1\n");
+        EXPECT_EQ(
+            err,
+            "tessaline-sim: links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1\n");
     }
 }
 
@@ -80,15 +84,18 @@ TEST_F(FileActions, RepairLaysOutMissingFilesAgainAsReinstallModeSays) {
 
         Lines arguments = {"--repair"};
         if (c.reinstallMode)
-            arguments.insert(arguments.end(), {"--property", std::string("REINSTALLMODE=") + c.reinstallMode});
+            arguments.insert(arguments.end(),
+                             {"--property", std::string("REINSTALLMODE=") + c.reinstallMode});
         ASSERT_EQ(Run(arguments), 0) << err;
         EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks",
                                        "ReTargetSymbolicLinks"}));
         EXPECT_EQ(Exists("readme.txt"), c.readmeBack) << mode;
         EXPECT_EQ(IsLink("docs/readme.txt"), c.readmeBack) << mode;
         EXPECT_EQ(Content("Apps/App 1.2/app.txt"), c.appContent) << mode;
-        EXPECT_EQ(out.find("File: app.txt") != std::string::npos, std::string(c.appContent) == "App 1.2")
-            << mode << ": a line for each file laid out, none for a file kept\n" << out;
+        EXPECT_EQ(out.find("File: app.txt") != std::string::npos,
+                  std::string(c.appContent) == "App 1.2")
+            << mode << ": a line for each file laid out, none for a file kept\n"
+            << out;
     }
 }
 
@@ -103,15 +110,18 @@ TEST_F(FileActions, RepairReTargetsOnlyALinkWhoseTargetIsNotThePackagesOwn) {
     Install(spec);
     fs::rename(InstallPath("Apps/App 1.2"), InstallPath("Apps/App 1.3"));
     fs::remove_all(InstallPath("plugins/Plugin 1.0"));
-    for (const char* update : {"plugins/Plugin 1.10", "plugins/Plugin 1.9", "plugins/Plugin 2.0 beta"})
+    for (const char* update :
+         {"plugins/Plugin 1.10", "plugins/Plugin 1.9", "plugins/Plugin 2.0 beta"})
         MakeDirectory(update);
 
     ASSERT_EQ(Run({"--repair"}), 0) << err;
     EXPECT_EQ(LinkText("current"), drive + "/Program Files (x86)/Demo/Apps/App 1.2/")
-        << "its target is back\n" << out;
+        << "its target is back\n"
+        << out;
     EXPECT_EQ(Content("current/app.txt"), "App 1.2");
     EXPECT_NE(LinkText("plugin").find("Plugin 1.10"), std::string::npos) << LinkText("plugin");
-    EXPECT_EQ(err, "tessaline-sim: links made 2, removed 0, re-targeted 1, failed 1; rows skipped 1\n")
+    EXPECT_EQ(err,
+              "tessaline-sim: links made 2, removed 0, re-targeted 1, failed 1; rows skipped 1\n")
         << "CreateLinks fails on the link whose target is gone, before ReTargetLinks";
 }
 
@@ -140,7 +150,8 @@ TEST_F(FileActions, UninstallRemovesTheFilesTheFoldersLeftEmptyAndThenTheLinks) 
         ASSERT_EQ(Run({"--uninstall"}), 0) << err;
         EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "RemoveFiles", "RemoveSymbolicLinks"}));
         EXPECT_TRUE(Printed("File: readme.txt, Directory: C:\\Program Files (x86)\\Demo\\")) << out;
-        EXPECT_EQ(Tree(), c.left) << (c.userFile ? c.userFile : "no file of the user") << "\n" << out;
+        EXPECT_EQ(Tree(), c.left) << (c.userFile ? c.userFile : "no file of the user") << "\n"
+                                  << out;
     }
 }
 
@@ -156,7 +167,8 @@ TEST_F(FileActions, RollbackOfAnInstallationLeavesTheTreeAsItWas) {
     EXPECT_TRUE(Printed("Restored: C:\\Program Files (x86)\\Demo\\readme.txt")) << out;
     EXPECT_TRUE(Printed("Removed: C:\\Program Files (x86)\\Demo\\Apps\\App 1.2\\app.txt")) << out;
     EXPECT_EQ(Tree(), before) << out;
-    EXPECT_EQ(err, "tessaline-sim: links made 2, removed 2, re-targeted 0, failed 0; rows skipped 1\n");
+    EXPECT_EQ(err,
+              "tessaline-sim: links made 2, removed 2, re-targeted 0, failed 0; rows skipped 1\n");
 }
 
 TEST_F(FileActions, RollbackOfAnUninstallationPutsTheFilesBackBeforeTheLinks) {
@@ -168,7 +180,8 @@ TEST_F(FileActions, RollbackOfAnUninstallationPutsTheFilesBackBeforeTheLinks) {
     EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "RemoveFiles", "RemoveSymbolicLinks",
                                    "Rollback: RemoveFiles", "RemoveSymbolicLinksRollback"}));
     EXPECT_EQ(Tree(), kInstalled) << out;
-    EXPECT_EQ(err, "tessaline-sim: links made 2, removed 2, re-targeted 0, failed 0; rows skipped 1\n");
+    EXPECT_EQ(err,
+              "tessaline-sim: links made 2, removed 2, re-targeted 0, failed 0; rows skipped 1\n");
 }
 
 TEST_F(FileActions, CreateFoldersMakesItsFoldersAndRemoveFoldersTakesThemWhenEmpty) {
@@ -179,12 +192,14 @@ TEST_F(FileActions, CreateFoldersMakesItsFoldersAndRemoveFoldersTakesThemWhenEmp
     spec.sequence.push_back({"CreateFolders", "", 3700});
     MakeWindowsDrive();
     Install(spec);
-    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "CreateFolders", "InstallFiles", "CreateSymbolicLinks"}));
+    EXPECT_EQ(ActionsRun(),
+              (Lines{"ScanTable", "CreateFolders", "InstallFiles", "CreateSymbolicLinks"}));
     EXPECT_TRUE(Printed("Folder: C:\\Program Files (x86)\\Demo\\data\\")) << out;
     EXPECT_TRUE(fs::is_directory(InstallPath("data")));
 
     ASSERT_EQ(Run({"--uninstall"}), 0) << err;
-    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "RemoveFiles", "RemoveSymbolicLinks", "RemoveFolders"}));
+    EXPECT_EQ(ActionsRun(),
+              (Lines{"ScanTable", "RemoveFiles", "RemoveSymbolicLinks", "RemoveFolders"}));
     EXPECT_EQ(Tree(), Lines{"Program Files (x86)/"}) << out;
 }
 
@@ -197,7 +212,8 @@ TEST_F(FileActions, RemoveFileRowsTakeMatchingFilesAndEmptyFolders) {
     MakeWindowsDrive();
     MakeFile("old.txt", "from an earlier version");
     Install(spec);
-    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "RemoveFiles", "InstallFiles", "CreateSymbolicLinks"}));
+    EXPECT_EQ(ActionsRun(),
+              (Lines{"ScanTable", "RemoveFiles", "InstallFiles", "CreateSymbolicLinks"}));
     EXPECT_FALSE(Exists("old.txt")) << "InstallMode 1: on installation\n" << out;
 
     for (const char* made : {"a.log", "b.LOG", "keep.txt"})
@@ -208,7 +224,8 @@ TEST_F(FileActions, RemoveFileRowsTakeMatchingFilesAndEmptyFolders) {
     EXPECT_TRUE(Printed("Folder: C:\\Program Files (x86)\\Demo\\cache\\")) << out;
     EXPECT_EQ(Tree(), (Lines{"Program Files (x86)/", "Program Files (x86)/Demo/",
                              "Program Files (x86)/Demo/keep.txt = keep.txt"}))
-        << "*.log matched without regard to case; the empty cache went\n" << out;
+        << "*.log matched without regard to case; the empty cache went\n"
+        << out;
 }
 
 // A component whose condition is false is neither laid out nor removed: a
@@ -251,13 +268,17 @@ TEST_F(FileActions, AFileThatCannotBeLaidOutIsNotedAndFailsAStrictRun) {
         bool removeCabinet;
     } cases[] = {
         {"no cabinet", [](PackageSpec&) {}, "the cabinet product.cab cannot be read", true},
-        {"a cabinet that is no plain name", [](PackageSpec& spec) { spec.cabinet = "sub/product.cab"; },
+        {"a cabinet that is no plain name",
+         [](PackageSpec& spec) { spec.cabinet = "sub/product.cab"; },
          "the cabinet sub/product.cab cannot be read", false},
         {"no medium", [](PackageSpec& spec) { spec.cabinet = ""; }, "is not in a cabinet", false},
-        {"a name that climbs", [](PackageSpec& spec) { spec.files[0].fileName = "x|..\\..\\x.txt"; },
+        {"a name that climbs",
+         [](PackageSpec& spec) { spec.files[0].fileName = "x|..\\..\\x.txt"; },
          "names no single file", false},
         {"a file the cabinet lacks",
-         [](PackageSpec& spec) { spec.files.push_back({"Extra", "Readme", "extra.txt", "", 3, false}); },
+         [](PackageSpec& spec) {
+             spec.files.push_back({"Extra", "Readme", "extra.txt", "", 3, false});
+         },
          "the cabinet product.cab holds no file Extra", false},
     };
     for (const auto& c : cases) {

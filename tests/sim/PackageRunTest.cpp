@@ -19,19 +19,21 @@ class PackageRun : public SimFixture {};
 TEST_F(PackageRun, InstallRunsTheScanThenTheCreationAndMakesTheAcceptedLinks) {
     WritePackage(PackageSpec());
     ASSERT_EQ(Run({}), 0) << err;
-    EXPECT_EQ(ActionMarkers(), (Lines{"Action start: ScanTable", "Action ended: ScanTable",
-                                      "Action start: InstallFiles", "Action ended: InstallFiles",
-                                      "Action start: CreateSymbolicLinks",
-                                      "Action ended: CreateSymbolicLinks"}));
+    EXPECT_EQ(ActionMarkers(),
+              (Lines{"Action start: ScanTable", "Action ended: ScanTable",
+                     "Action start: InstallFiles", "Action ended: InstallFiles",
+                     "Action start: CreateSymbolicLinks", "Action ended: CreateSymbolicLinks"}));
     EXPECT_TRUE(out.rfind("Action start: ScanTable\nTessaline:ScanTable: Starting...\n", 0) == 0)
-        << "the action's log follows its start line\n" << out;
+        << "the action's log follows its start line\n"
+        << out;
     EXPECT_TRUE(Printed(
         "Tessaline:ScanTable: Processing: symlink = C:\\Program Files (x86)\\Demo\\current, "
         "target = C:\\Program Files (x86)\\Demo\\Apps\\App 1.2, condition: , re-target: 1, "
         "exclude: beta"))
         << out;
     EXPECT_TRUE(Printed("Tessaline:CreateLinks: Success: link is created")) << out;
-    EXPECT_EQ(err, "tessaline-sim: links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1\n");
+    EXPECT_EQ(err,
+              "tessaline-sim: links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1\n");
 
     EXPECT_TRUE(IsLink("current"));
     EXPECT_TRUE(Exists("current/app.txt")) << "a directory link to App 1.2";
@@ -45,15 +47,18 @@ TEST_F(PackageRun, ActionsRunElevatedUnlessAsUser) {
     WritePackage(PackageSpec());
     std::filesystem::create_directories(drive + "/Program Files (x86)");
     std::filesystem::create_directories(drive + "/Elsewhere");
-    std::filesystem::create_directory_symlink(drive + "/Elsewhere/", drive + "/Program Files (x86)/Demo");
-    ASSERT_TRUE(standin::SetOwner(std::filesystem::canonical(drive).string() + "/Program Files (x86)/Demo",
-                                  "S-1-5-21-1004336348-1177238915-682003330-1001"));
+    std::filesystem::create_directory_symlink(drive + "/Elsewhere/",
+                                              drive + "/Program Files (x86)/Demo");
+    ASSERT_TRUE(
+        standin::SetOwner(std::filesystem::canonical(drive).string() + "/Program Files (x86)/Demo",
+                          "S-1-5-21-1004336348-1177238915-682003330-1001"));
     MakeProductTree();
 
     ASSERT_EQ(Run({}), 0) << err;
-    EXPECT_TRUE(Printed("Tessaline:CreateLinks: Error: Not following C:\\Program Files (x86)\\Demo: "
-                        "a link or junction owned by S-1-5-21-1004336348-1177238915-682003330-1001, "
-                        "not by SYSTEM, Administrators or TrustedInstaller"))
+    EXPECT_TRUE(
+        Printed("Tessaline:CreateLinks: Error: Not following C:\\Program Files (x86)\\Demo: "
+                "a link or junction owned by S-1-5-21-1004336348-1177238915-682003330-1001, "
+                "not by SYSTEM, Administrators or TrustedInstaller"))
         << out;
     EXPECT_FALSE(Exists("current"));
 
@@ -69,11 +74,12 @@ TEST_F(PackageRun, RollbackRunsTheRollbackActionsInReverseAfterTheScript) {
     WritePackage(spec);
 
     ASSERT_EQ(Run({"--rollback"}), 0) << err;
-    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks",
-                                   "LateRollback", "Rollback: InstallFiles",
-                                   "CreateSymbolicLinksRollback"}));
+    EXPECT_EQ(ActionsRun(),
+              (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks", "LateRollback",
+                     "Rollback: InstallFiles", "CreateSymbolicLinksRollback"}));
     EXPECT_TRUE(Printed("Tessaline:RemoveLinks: No input data. Ignore."))
-        << "no property LateRollback: no CustomActionData\n" << out;
+        << "no property LateRollback: no CustomActionData\n"
+        << out;
     EXPECT_FALSE(Exists("")) << "the files went first, then RemoveLinks took both links\n" << out;
 }
 
@@ -89,9 +95,9 @@ TEST_F(PackageRun, CommitActionsRunAfterEveryDeferredActionUnlessRollingBack) {
     EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks",
                                    "LateDeferred", "CommitStep"}));
     ASSERT_EQ(Run({"--rollback"}), 0) << err;
-    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks",
-                                   "LateDeferred", "Rollback: InstallFiles",
-                                   "CreateSymbolicLinksRollback"}));
+    EXPECT_EQ(ActionsRun(),
+              (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks", "LateDeferred",
+                     "Rollback: InstallFiles", "CreateSymbolicLinksRollback"}));
 }
 
 // A property-setting action (type 51) that overwrites CreateSymbolicLinks
@@ -103,7 +109,8 @@ TEST_F(PackageRun, CustomActionDataIsTheValueWhenTheWalkReachesTheDeferredAction
     } cases[] = {{1002, false}, {4003, true}};
     for (const auto& c : cases) {
         PackageSpec spec;
-        spec.customActions.push_back({"SpoilData", 51, "CreateSymbolicLinks", "plain [ProductName]"});
+        spec.customActions.push_back(
+            {"SpoilData", 51, "CreateSymbolicLinks", "plain [ProductName]"});
         spec.sequence.push_back({"SpoilData", "", c.sequence});
         WritePackage(spec);
         std::filesystem::remove_all(drive);
@@ -112,7 +119,8 @@ TEST_F(PackageRun, CustomActionDataIsTheValueWhenTheWalkReachesTheDeferredAction
         ASSERT_EQ(Run({}), 0) << err;
         EXPECT_EQ(IsLink("current"), c.linksMade) << c.sequence;
         EXPECT_EQ(Printed("Tessaline:CreateLinks: plain Demo"), !c.linksMade)
-            << "the overwritten value, formatted\n" << out;
+            << "the overwritten value, formatted\n"
+            << out;
         EXPECT_EQ(Printed("Tessaline:CreateLinks: Failed: failed to parse (load) data"),
                   !c.linksMade);
     }
@@ -168,7 +176,8 @@ TEST_F(PackageRun, DrivesMapWherePathsLandAndAnUnmappedDriveIsMissing) {
     std::filesystem::create_directory(other.Path() + "/target");
 
     ASSERT_EQ(Run({}), 0) << err;
-    EXPECT_TRUE(Printed("Tessaline:CreateLinks: Target File or Directory does not exist: D:\\target"))
+    EXPECT_TRUE(
+        Printed("Tessaline:CreateLinks: Target File or Directory does not exist: D:\\target"))
         << out;
 
     ASSERT_EQ(Run({"--drive", "d=" + other.Path()}), 0) << err;
@@ -202,8 +211,8 @@ TEST_F(PackageRun, OnlyTheLibrarysDllActionsAndTheFileActionsRun) {
         {"OnlyScan", 1, "TessalineDll", "ScanTable"},
         {"Negative", 1, "TessalineDll", "ScanTable"},
     };
-    spec.sequence = {{"OtherExport", "", 10}, {"ExeAction", "", 20}, {"InstalledDll", "", 30},
-                     {"OnlyScan", "", 40}, {"InstallFiles", "", 50}, {"DuplicateFiles", "", 60},
+    spec.sequence = {{"OtherExport", "", 10}, {"ExeAction", "", 20},    {"InstalledDll", "", 30},
+                     {"OnlyScan", "", 40},    {"InstallFiles", "", 50}, {"DuplicateFiles", "", 60},
                      {"Negative", "", -1}};
     WritePackage(spec);
     ASSERT_EQ(Run({}), 0) << err;
@@ -237,20 +246,36 @@ TEST_F(PackageRun, TheSummaryCountsOutcomesAndStrictFailsOnAnyFailure) {
         const char* summary;
         int strictStatus;
     } cases[] = {
-        {"all made", {}, [](PackageSpec&) {}, "links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1", 0},
-        {"a target that is missing", {},
+        {"all made",
+         {},
+         [](PackageSpec&) {},
+         "links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1",
+         0},
+        {"a target that is missing",
+         {},
          [](PackageSpec& spec) { spec.links[1].target = "[INSTALLDIR]missing.txt"; },
-         "links made 1, removed 0, re-targeted 0, failed 1; rows skipped 1", 3},
-        {"a relative link path", {}, [](PackageSpec& spec) { spec.links[1].symlink = "docs\\readme.txt"; },
-         "links made 1, removed 0, re-targeted 0, failed 1; rows skipped 1", 3},
-        {"a sequence condition that does not parse", {},
+         "links made 1, removed 0, re-targeted 0, failed 1; rows skipped 1",
+         3},
+        {"a relative link path",
+         {},
+         [](PackageSpec& spec) { spec.links[1].symlink = "docs\\readme.txt"; },
+         "links made 1, removed 0, re-targeted 0, failed 1; rows skipped 1",
+         3},
+        {"a sequence condition that does not parse",
+         {},
          [](PackageSpec& spec) { spec.sequence[0].condition = "(("; },
-         "links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1", 3},
-        {"a row condition that does not parse", {},
+         "links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1",
+         3},
+        {"a row condition that does not parse",
+         {},
          [](PackageSpec& spec) { spec.links[2].condition = "(("; },
-         "links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1", 0},
-        {"nothing to make", {"--property", "Installed=1"}, [](PackageSpec&) {},
-         "links made 0, removed 0, re-targeted 0, failed 0; rows skipped 1", 0},
+         "links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1",
+         0},
+        {"nothing to make",
+         {"--property", "Installed=1"},
+         [](PackageSpec&) {},
+         "links made 0, removed 0, re-targeted 0, failed 0; rows skipped 1",
+         0},
     };
     for (const auto& c : cases) {
         PackageSpec spec;

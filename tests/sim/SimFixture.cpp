@@ -45,16 +45,18 @@ PackageSpec::PackageSpec() {
                 {"CreateSymbolicLinks", "NOT Installed OR REINSTALL", 4001},
                 {"ReTargetSymbolicLinks", "REINSTALL", 4002},
                 {"InstallFinalize", "", 6600}};
-    links = {{"CurrentLink", "[INSTALLDIR]current", "[APPSDIR]App 1.2", "", "1", "beta"},
-             {"ReadmeLink", "[INSTALLDIR]docs\\readme.txt", "[INSTALLDIR]readme.txt", "", "", ""},
-             {"NeverLink", "[INSTALLDIR]never", "[INSTALLDIR]readme.txt", "NEVER_SET = \"1\"", "",
-              ""}};
+    links = {
+        {"CurrentLink", "[INSTALLDIR]current", "[APPSDIR]App 1.2", "", "1", "beta"},
+        {"ReadmeLink", "[INSTALLDIR]docs\\readme.txt", "[INSTALLDIR]readme.txt", "", "", ""},
+        {"NeverLink", "[INSTALLDIR]never", "[INSTALLDIR]readme.txt", "NEVER_SET = \"1\"", "", ""}};
 }
 
 namespace {
 
 // A quoted SQL text; the tests' values hold no single quote.
-std::string Text(const std::string& value) { return "'" + value + "'"; }
+std::string Text(const std::string& value) {
+    return "'" + value + "'";
+}
 
 // INSERT of the columns whose value is not empty (libmsi's SQL has no NULL
 // literal: a column left out is null). Values are SQL literals.
@@ -112,8 +114,8 @@ std::vector<std::string> PackageSpec::Sql() const {
             "CREATE TABLE `InstallExecuteSequence` (`Action` CHAR(72) NOT NULL, `Condition` "
             "CHAR(255), `Sequence` SHORT PRIMARY KEY `Action`)");
     for (const auto& property : properties)
-        sql.push_back(Insert("Property", {{"Property", Text(property.first)},
-                                          {"Value", Text(property.second)}}));
+        sql.push_back(Insert(
+            "Property", {{"Property", Text(property.first)}, {"Value", Text(property.second)}}));
     for (const auto& row : directories)
         sql.push_back(Insert("Directory", {{"Directory", Text(row[0])},
                                            {"Directory_Parent", TextOrNothing(row[1])},
@@ -136,8 +138,8 @@ std::vector<std::string> PackageSpec::Sql() const {
                                    {"LastSequence", std::to_string(lastSequence)},
                                    {"Cabinet", TextOrNothing(cabinet)}}));
     for (const auto& row : createFolders)
-        sql.push_back(Insert("CreateFolder", {{"Directory_", Text(row[0])},
-                                              {"Component_", Text(row[1])}}));
+        sql.push_back(
+            Insert("CreateFolder", {{"Directory_", Text(row[0])}, {"Component_", Text(row[1])}}));
     for (const auto& row : removeFiles)
         sql.push_back(Insert("RemoveFile", {{"FileKey", Text(row[0])},
                                             {"Component_", Text(row[1])},
@@ -151,10 +153,10 @@ std::vector<std::string> PackageSpec::Sql() const {
                                               {"Target", TextOrNothing(row.target)}}));
     if (hasSequenceTable)
         for (const auto& row : sequence)
-            sql.push_back(Insert("InstallExecuteSequence",
-                                 {{"Action", Text(row.action)},
-                                  {"Condition", TextOrNothing(row.condition)},
-                                  {"Sequence", std::to_string(row.sequence)}}));
+            sql.push_back(
+                Insert("InstallExecuteSequence", {{"Action", Text(row.action)},
+                                                  {"Condition", TextOrNothing(row.condition)},
+                                                  {"Sequence", std::to_string(row.sequence)}}));
     for (const auto& row : links)
         sql.push_back(Insert("Tessaline", {{"Tessaline", Text(row.key)},
                                            {"Symlink_", Text(row.symlink)},
@@ -165,8 +167,7 @@ std::vector<std::string> PackageSpec::Sql() const {
     return sql;
 }
 
-SimFixture::SimFixture()
-    : drive(temp.Path() + "/C"), package(temp.Path() + "/package.msi") {
+SimFixture::SimFixture() : drive(temp.Path() + "/C"), package(temp.Path() + "/package.msi") {
     fs::create_directory(drive);
 }
 

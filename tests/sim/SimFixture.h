@@ -59,8 +59,8 @@ struct PackageSpec {
     std::vector<std::vector<std::string>> components;   // key, directory, condition
     std::vector<FileRow> files;
     std::vector<std::vector<std::string>> createFolders;  // directory, component
-    std::vector<std::vector<std::string>> removeFiles;  // key, component, name, property, mode
-    std::string cabinet = "product.cab";  // Media.Cabinet; "#product.cab" embeds it
+    std::vector<std::vector<std::string>> removeFiles;    // key, component, name, property, mode
+    std::string cabinet = "product.cab";                  // Media.Cabinet; "#product.cab" embeds it
     std::vector<CustomActionRow> customActions;
     std::vector<SequenceRow> sequence;
     std::vector<LinkRow> links;

@@ -40,13 +40,13 @@ bool AddStream(const std::string& package, const std::string& name, const std::s
                std::string& error) {
     standin::QuietLibmsiOnce();
     ErrorSlot slot;
-    const standin::DatabaseOwner database(
-        libmsi_database_new(package.c_str(), LIBMSI_DB_FLAGS_TRANSACT, package.c_str(), slot.Take()));
+    const standin::DatabaseOwner database(libmsi_database_new(
+        package.c_str(), LIBMSI_DB_FLAGS_TRANSACT, package.c_str(), slot.Take()));
     const standin::QueryOwner query(
-        database ? libmsi_query_new(database.get(),
-                                    "INSERT INTO `_Streams` (`Name`, `Data`) VALUES (?, ?)",
-                                    slot.Take())
-                 : nullptr);
+        database
+            ? libmsi_query_new(database.get(),
+                               "INSERT INTO `_Streams` (`Name`, `Data`) VALUES (?, ?)", slot.Take())
+            : nullptr);
     const standin::RecordOwner record(libmsi_record_new(2));
     const bool stored = query && libmsi_record_set_string(record.get(), 1, name.c_str()) &&
                         libmsi_record_load_stream(record.get(), 2, file.c_str()) &&

@@ -18,7 +18,8 @@ TEST_F(DebugOutput, KeepsEveryPieceInOrder) {
     OutputDebugStringW(L"");
     OutputDebugStringW(nullptr);
     EXPECT_EQ(standin::CapturedDebugOutput(),
-              (std::vector<std::wstring>{L"Tessaline:CreateLinks: first piece ", L"second \u00e9\r\n", L""}));
+              (std::vector<std::wstring>{L"Tessaline:CreateLinks: first piece ",
+                                         L"second \u00e9\r\n", L""}));
     standin::ClearDebugOutput();
     EXPECT_TRUE(standin::CapturedDebugOutput().empty());
 }

@@ -82,7 +82,8 @@ TEST_F(Attributes, MissingPathsTellFileFromPathNotFound) {
     };
     for (const Case& c : cases) {
         SetLastError(0);
-        EXPECT_EQ(GetFileAttributesW(c.path), INVALID_FILE_ATTRIBUTES) << standin::ToPosixPath(c.path);
+        EXPECT_EQ(GetFileAttributesW(c.path), INVALID_FILE_ATTRIBUTES)
+            << standin::ToPosixPath(c.path);
         EXPECT_EQ(GetLastError(), c.error) << standin::ToPosixPath(c.path);
     }
 }

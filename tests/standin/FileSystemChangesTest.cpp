@@ -32,9 +32,11 @@ TEST_F(Changes, CreateDirectoryRefusals) {
     ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\dangling", L"C:\\gone", SYMBOLIC_LINK_FLAG_DIRECTORY));
     ExpectRefusal({"exists", CreateDirectoryW(L"C:\\dir", nullptr), ERROR_ALREADY_EXISTS});
     ExpectRefusal({"file there", CreateDirectoryW(L"C:\\file.txt", nullptr), ERROR_ALREADY_EXISTS});
-    ExpectRefusal({"dangling link there", CreateDirectoryW(L"C:\\dangling", nullptr), ERROR_ALREADY_EXISTS});
+    ExpectRefusal(
+        {"dangling link there", CreateDirectoryW(L"C:\\dangling", nullptr), ERROR_ALREADY_EXISTS});
     ExpectRefusal({"parent missing", CreateDirectoryW(L"C:\\a\\b", nullptr), ERROR_PATH_NOT_FOUND});
-    ExpectRefusal({"parent is a file", CreateDirectoryW(L"C:\\file.txt\\b", nullptr), ERROR_PATH_NOT_FOUND});
+    ExpectRefusal(
+        {"parent is a file", CreateDirectoryW(L"C:\\file.txt\\b", nullptr), ERROR_PATH_NOT_FOUND});
 }
 
 TEST_F(Changes, RemoveDirectoryRemovesADirectoryLinkAndNeverItsTarget) {
@@ -71,7 +73,8 @@ TEST_F(Changes, RemoveDirectoryRefusals) {
     ExpectRefusal({"a file", RemoveDirectoryW(L"C:\\file.txt"), ERROR_DIRECTORY});
     ExpectRefusal({"a file link", RemoveDirectoryW(L"C:\\filelink"), ERROR_DIRECTORY});
     ExpectRefusal({"missing", RemoveDirectoryW(L"C:\\missing"), ERROR_FILE_NOT_FOUND});
-    ExpectRefusal({"parent missing", RemoveDirectoryW(L"C:\\nodir\\missing"), ERROR_PATH_NOT_FOUND});
+    ExpectRefusal(
+        {"parent missing", RemoveDirectoryW(L"C:\\nodir\\missing"), ERROR_PATH_NOT_FOUND});
     ExpectRefusal({"drive root", RemoveDirectoryW(L"C:\\"), ERROR_ACCESS_DENIED});
     EXPECT_TRUE(Exists("full/a.txt"));
     EXPECT_TRUE(Exists("file.txt"));
@@ -114,9 +117,11 @@ TEST_F(Changes, SymbolicLinksResolveToTheirTargets) {
     MakeDirectory("Apps/App 1.2");
     MakeFile("Apps/App 1.2/tool.exe", "tool");
     MakeDirectory("Links");
-    ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\Links\\current", L"C:\\Apps\\App 1.2", SYMBOLIC_LINK_FLAG_DIRECTORY));
+    ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\Links\\current", L"C:\\Apps\\App 1.2",
+                                    SYMBOLIC_LINK_FLAG_DIRECTORY));
     ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\Links\\tool.exe", L"C:\\Apps\\App 1.2\\tool.exe", 0));
-    ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\Links\\relative", L"..\\Apps\\App 1.2", SYMBOLIC_LINK_FLAG_DIRECTORY));
+    ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\Links\\relative", L"..\\Apps\\App 1.2",
+                                    SYMBOLIC_LINK_FLAG_DIRECTORY));
     ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\Links\\rooted", L"\\Apps\\App 1.2\\tool.exe", 0));
 
     std::ifstream throughFileLink(Posix("Links/tool.exe"));
@@ -137,17 +142,22 @@ TEST_F(Changes, SymbolicLinksResolveToTheirTargets) {
 TEST_F(Changes, ALinkPathEndingInASeparatorMakesADirectoryLinkWithoutIt) {
     MakeDirectory("target");
     EXPECT_TRUE(CreateSymbolicLinkW(L"C:\\link\\", L"C:\\target\\", SYMBOLIC_LINK_FLAG_DIRECTORY));
-    EXPECT_EQ(GetFileAttributesW(L"C:\\link"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+    EXPECT_EQ(GetFileAttributesW(L"C:\\link"),
+              FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
     EXPECT_EQ(standin::SymbolicLinkTarget(Posix("link")), Posix("target"));
 }
 
 // A target on a drive or share that is not mapped: the link is made, as on
 // Windows, and leads nowhere, least of all to a root of the POSIX tree.
 TEST_F(Changes, ALinkToAnUnmappedVolumeIsMadeAndLeadsNowhere) {
-    for (const wchar_t* target : {L"D:\\Apps", L"\\\\server\\share\\Apps", L"//server/share/Apps"}) {
-        ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\elsewhere", target, SYMBOLIC_LINK_FLAG_DIRECTORY)) << target;
-        EXPECT_EQ(GetFileAttributesW(L"C:\\elsewhere"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
-        EXPECT_NE(standin::SymbolicLinkTarget(Posix("elsewhere")).rfind("./", 0), std::string::npos) << target;
+    for (const wchar_t* target :
+         {L"D:\\Apps", L"\\\\server\\share\\Apps", L"//server/share/Apps"}) {
+        ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\elsewhere", target, SYMBOLIC_LINK_FLAG_DIRECTORY))
+            << target;
+        EXPECT_EQ(GetFileAttributesW(L"C:\\elsewhere"),
+                  FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+        EXPECT_NE(standin::SymbolicLinkTarget(Posix("elsewhere")).rfind("./", 0), std::string::npos)
+            << target;
         struct stat status;
         EXPECT_NE(stat(Posix("elsewhere").c_str(), &status), 0) << target;
         ASSERT_TRUE(RemoveDirectoryW(L"C:\\elsewhere"));
@@ -176,15 +186,24 @@ TEST_F(Changes, LinksOnAMappedShare) {
 TEST_F(Changes, CreateSymbolicLinkRefusals) {
     MakeFile("file.txt");
     MakeDirectory("dir");
-    ExpectRefusal({"link exists", CreateSymbolicLinkW(L"C:\\dir", L"C:\\file.txt", 0), ERROR_ALREADY_EXISTS});
-    ExpectRefusal({"file exists", CreateSymbolicLinkW(L"C:\\file.txt", L"C:\\dir", 1), ERROR_ALREADY_EXISTS});
-    ExpectRefusal({"drive root", CreateSymbolicLinkW(L"C:\\", L"C:\\dir", 1), ERROR_ALREADY_EXISTS});
-    ExpectRefusal({"parent missing", CreateSymbolicLinkW(L"C:\\no\\link", L"C:\\dir", 1), ERROR_PATH_NOT_FOUND});
-    ExpectRefusal({"parent is a file", CreateSymbolicLinkW(L"C:\\file.txt\\link", L"C:\\dir", 1), ERROR_PATH_NOT_FOUND});
-    ExpectRefusal({"empty target", CreateSymbolicLinkW(L"C:\\link", L"", 0), ERROR_INVALID_PARAMETER});
-    ExpectRefusal({"unknown flag", CreateSymbolicLinkW(L"C:\\link", L"C:\\dir", 4), ERROR_INVALID_PARAMETER});
-    ExpectRefusal({"no share name", CreateSymbolicLinkW(L"C:\\link", L"\\\\server", 1), ERROR_PATH_NOT_FOUND});
-    ExpectRefusal({"file link named as directory", CreateSymbolicLinkW(L"C:\\link\\", L"C:\\file.txt", 0), 123u});
+    ExpectRefusal(
+        {"link exists", CreateSymbolicLinkW(L"C:\\dir", L"C:\\file.txt", 0), ERROR_ALREADY_EXISTS});
+    ExpectRefusal(
+        {"file exists", CreateSymbolicLinkW(L"C:\\file.txt", L"C:\\dir", 1), ERROR_ALREADY_EXISTS});
+    ExpectRefusal(
+        {"drive root", CreateSymbolicLinkW(L"C:\\", L"C:\\dir", 1), ERROR_ALREADY_EXISTS});
+    ExpectRefusal({"parent missing", CreateSymbolicLinkW(L"C:\\no\\link", L"C:\\dir", 1),
+                   ERROR_PATH_NOT_FOUND});
+    ExpectRefusal({"parent is a file", CreateSymbolicLinkW(L"C:\\file.txt\\link", L"C:\\dir", 1),
+                   ERROR_PATH_NOT_FOUND});
+    ExpectRefusal(
+        {"empty target", CreateSymbolicLinkW(L"C:\\link", L"", 0), ERROR_INVALID_PARAMETER});
+    ExpectRefusal(
+        {"unknown flag", CreateSymbolicLinkW(L"C:\\link", L"C:\\dir", 4), ERROR_INVALID_PARAMETER});
+    ExpectRefusal({"no share name", CreateSymbolicLinkW(L"C:\\link", L"\\\\server", 1),
+                   ERROR_PATH_NOT_FOUND});
+    ExpectRefusal({"file link named as directory",
+                   CreateSymbolicLinkW(L"C:\\link\\", L"C:\\file.txt", 0), 123u});
     EXPECT_FALSE(Exists("link"));
 }
 
@@ -203,11 +222,15 @@ TEST_F(Changes, MoveFileRenamesTheEntryItself) {
     EXPECT_FALSE(Exists("current"));
     EXPECT_TRUE(Exists("Apps/readme.txt"));
 
-    ExpectRefusal({"destination exists", MoveFileExW(L"C:\\readme", L"C:\\other.txt", 0), ERROR_ALREADY_EXISTS});
-    ExpectRefusal({"source missing", MoveFileExW(L"C:\\nothing", L"C:\\x", 0), ERROR_FILE_NOT_FOUND});
+    ExpectRefusal({"destination exists", MoveFileExW(L"C:\\readme", L"C:\\other.txt", 0),
+                   ERROR_ALREADY_EXISTS});
+    ExpectRefusal(
+        {"source missing", MoveFileExW(L"C:\\nothing", L"C:\\x", 0), ERROR_FILE_NOT_FOUND});
     ExpectRefusal({"a directory is never replaced",
-                   MoveFileExW(L"C:\\readme", L"C:\\Apps", MOVEFILE_REPLACE_EXISTING), ERROR_ACCESS_DENIED});
-    ExpectRefusal({"another volume", MoveFileExW(L"C:\\readme", L"D:\\readme", 0), ERROR_PATH_NOT_FOUND});
+                   MoveFileExW(L"C:\\readme", L"C:\\Apps", MOVEFILE_REPLACE_EXISTING),
+                   ERROR_ACCESS_DENIED});
+    ExpectRefusal(
+        {"another volume", MoveFileExW(L"C:\\readme", L"D:\\readme", 0), ERROR_PATH_NOT_FOUND});
     ExpectRefusal({"drive root", MoveFileExW(L"C:\\", L"C:\\x", 0), ERROR_ACCESS_DENIED});
     EXPECT_TRUE(MoveFileExW(L"C:\\readme", L"C:\\other.txt", MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(standin::SymbolicLinkTarget(Posix("other.txt")), Posix("Apps/readme.txt"));
@@ -229,7 +252,8 @@ TEST(EnvironmentVariables, ReadAsWindowsReadsThem) {
 TEST_F(Changes, WithoutThePrivilegeNoLinkIsMade) {
     MakeDirectory("dir");
     standin::SetSymbolicLinkPrivilege(false);
-    ExpectRefusal({"no privilege", CreateSymbolicLinkW(L"C:\\link", L"C:\\dir", 1), ERROR_PRIVILEGE_NOT_HELD});
+    ExpectRefusal({"no privilege", CreateSymbolicLinkW(L"C:\\link", L"C:\\dir", 1),
+                   ERROR_PRIVILEGE_NOT_HELD});
     EXPECT_FALSE(Exists("link"));
     standin::SetSymbolicLinkPrivilege(true);
     EXPECT_TRUE(CreateSymbolicLinkW(L"C:\\link", L"C:\\dir", 1));
@@ -246,7 +270,8 @@ TEST_F(Changes, InjectedFaultsChangeNothing) {
         {"CreateDirectoryW", [] { return CreateDirectoryW(L"C:\\new", nullptr); }},
         {"RemoveDirectoryW", [] { return RemoveDirectoryW(L"C:\\dir"); }},
         {"DeleteFileW", [] { return DeleteFileW(L"C:\\file.txt"); }},
-        {"CreateSymbolicLinkW", [] { return static_cast<BOOL>(CreateSymbolicLinkW(L"C:\\link", L"C:\\dir", 1)); }},
+        {"CreateSymbolicLinkW",
+         [] { return static_cast<BOOL>(CreateSymbolicLinkW(L"C:\\link", L"C:\\dir", 1)); }},
     };
     for (const Case& c : cases) {
         standin::InjectFault(c.function, 1, ERROR_SHARING_VIOLATION);
@@ -259,7 +284,8 @@ TEST_F(Changes, InjectedFaultsChangeNothing) {
     EXPECT_TRUE(Exists("file.txt"));
 
     standin::InjectFaultAtCall(1);
-    ExpectRefusal({"usual code", CreateSymbolicLinkW(L"C:\\link", L"C:\\dir", 1), ERROR_PRIVILEGE_NOT_HELD});
+    ExpectRefusal(
+        {"usual code", CreateSymbolicLinkW(L"C:\\link", L"C:\\dir", 1), ERROR_PRIVILEGE_NOT_HELD});
 }
 
 }  // namespace

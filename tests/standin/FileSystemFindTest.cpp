@@ -135,7 +135,8 @@ TEST_F(Find, ListsThroughADirectoryLink) {
     MakeFile("target/inside");
     ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\link", L"C:\\target", 1));
     DWORD end = 0;
-    EXPECT_EQ(List(L"C:\\link\\*", end), (Listing{{L".", kDir}, {L"..", kDir}, {L"inside", kFile}}));
+    EXPECT_EQ(List(L"C:\\link\\*", end),
+              (Listing{{L".", kDir}, {L"..", kDir}, {L"inside", kFile}}));
 }
 
 TEST_F(Find, NothingToListFailsWithoutAHandle) {
@@ -156,7 +157,8 @@ TEST_F(Find, NothingToListFailsWithoutAHandle) {
     for (const Case& c : cases) {
         WIN32_FIND_DATAW data;
         SetLastError(0);
-        EXPECT_EQ(FindFirstFileW(c.pattern, &data), INVALID_HANDLE_VALUE) << standin::ToPosixPath(c.pattern);
+        EXPECT_EQ(FindFirstFileW(c.pattern, &data), INVALID_HANDLE_VALUE)
+            << standin::ToPosixPath(c.pattern);
         EXPECT_EQ(GetLastError(), c.error) << standin::ToPosixPath(c.pattern);
     }
     EXPECT_EQ(standin::OpenFindHandleCount(), 0u);

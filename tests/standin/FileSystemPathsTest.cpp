@@ -25,10 +25,10 @@ TEST_F(Paths, MapsWindowsPathsUnderTheirDriveOrShare) {
         {L"C:\\..\\..\\etc", base + "/etc"},  // never above the root
         {L"\\\\?\\C:\\Apps", base + "/Apps"},
         {L"C:\\\u00e9t\u00e9\\\U0001F600", base + "/\xC3\xA9t\xC3\xA9/\xF0\x9F\x98\x80"},
-        {L"D:\\Apps", ""},     // not mapped
-        {L"C:Apps", ""},       // relative to the drive's current directory
-        {L"Apps\\x", ""},      // relative
-        {L"\\Apps", ""},       // no drive
+        {L"D:\\Apps", ""},  // not mapped
+        {L"C:Apps", ""},    // relative to the drive's current directory
+        {L"Apps\\x", ""},   // relative
+        {L"\\Apps", ""},    // no drive
         {L"\\\\server\\share", share},
         {L"\\\\SERVER\\SHARE\\", share},
         {L"//server/share/Apps/x", share + "/Apps/x"},
@@ -77,7 +77,8 @@ TEST_F(Paths, ADriveMappedThroughALinkHasADirectoryAsItsRoot) {
     MakePlainLink("alias", "real");
     standin::MapDrive(L'E', Posix("alias"));
     EXPECT_EQ(GetFileAttributesW(L"E:\\"), FILE_ATTRIBUTE_DIRECTORY);
-    EXPECT_EQ(GetFileAttributesW(L"C:\\alias"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+    EXPECT_EQ(GetFileAttributesW(L"C:\\alias"),
+              FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ protected:
         mask = VerSetConditionMask(mask, VER_MAJORVERSION, VER_GREATER_EQUAL);
         mask = VerSetConditionMask(mask, VER_MINORVERSION, VER_GREATER_EQUAL);
         mask = VerSetConditionMask(mask, VER_SERVICEPACKMAJOR, VER_GREATER_EQUAL);
-        return VerifyVersionInfoW(&info, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR, mask);
+        return VerifyVersionInfoW(&info, VER_MAJORVERSION | VER_MINORVERSION | VER_SERVICEPACKMAJOR,
+                                  mask);
     }
 };
 
@@ -84,20 +85,18 @@ TEST_F(VersionTest, ComparesTheVersionAsAWhole) {
         BOOL expected;
     };
     const Case cases[] = {
-        {6, 1, 0, 6, 0, 0, TRUE},
-        {6, 1, 0, 6, 1, 0, TRUE},
-        {6, 1, 0, 6, 2, 0, FALSE},
-        {6, 1, 0, 5, 9, 0, TRUE},   // 6.1 is above 5.9, though 1 < 9
-        {10, 0, 0, 6, 1, 0, TRUE},  // 10.0 is above 6.1, though 0 < 1
-        {5, 1, 3, 6, 0, 0, FALSE},  // XP SP3 has no symbolic links
-        {6, 0, 0, 6, 0, 1, FALSE},
-        {6, 0, 2, 6, 0, 1, TRUE},
+        {6, 1, 0, 6, 0, 0, TRUE},  {6, 1, 0, 6, 1, 0, TRUE},
+        {6, 1, 0, 6, 2, 0, FALSE}, {6, 1, 0, 5, 9, 0, TRUE},  // 6.1 is above 5.9, though 1 < 9
+        {10, 0, 0, 6, 1, 0, TRUE},                            // 10.0 is above 6.1, though 0 < 1
+        {5, 1, 3, 6, 0, 0, FALSE},                            // XP SP3 has no symbolic links
+        {6, 0, 0, 6, 0, 1, FALSE}, {6, 0, 2, 6, 0, 1, TRUE},
     };
     for (const Case& c : cases) {
         standin::SetWindowsVersion(c.systemMajor, c.systemMinor, c.systemSp);
         SetLastError(0);
         EXPECT_EQ(AtLeast(c.major, c.minor, c.sp), c.expected)
-            << c.systemMajor << "." << c.systemMinor << " sp" << c.systemSp << " vs " << c.major << "." << c.minor;
+            << c.systemMajor << "." << c.systemMinor << " sp" << c.systemSp << " vs " << c.major
+            << "." << c.minor;
         if (!c.expected) {
             EXPECT_EQ(GetLastError(), 1150u);  // ERROR_OLD_WIN_VERSION
         }
@@ -113,8 +112,8 @@ TEST_F(VersionTest, OtherConditionsAndBadRequests) {
     OSVERSIONINFOEXW info = {};
     info.dwMajorVersion = 6;
     info.dwMinorVersion = 1;
-    ULONGLONG equal = VerSetConditionMask(VerSetConditionMask(0, VER_MAJORVERSION, VER_EQUAL), VER_MINORVERSION,
-                                          VER_EQUAL);
+    ULONGLONG equal = VerSetConditionMask(VerSetConditionMask(0, VER_MAJORVERSION, VER_EQUAL),
+                                          VER_MINORVERSION, VER_EQUAL);
     EXPECT_TRUE(VerifyVersionInfoW(&info, VER_MAJORVERSION | VER_MINORVERSION, equal));
     info.dwMinorVersion = 0;
     EXPECT_FALSE(VerifyVersionInfoW(&info, VER_MAJORVERSION | VER_MINORVERSION, equal));
@@ -152,7 +151,8 @@ TEST(LastError, IsKeptPerThread) {
 TEST(LastError, NeverFailingCallsAreCountedButNotFailed) {
     standin::FaultScope faults;
     SetLastError(ERROR_ACCESS_DENIED);
-    for (const char* name : {"GetLastError", "SetLastError", "LocalFree", "OutputDebugStringW", "VerSetConditionMask"})
+    for (const char* name :
+         {"GetLastError", "SetLastError", "LocalFree", "OutputDebugStringW", "VerSetConditionMask"})
         standin::InjectFault(name, 1, ERROR_NOT_ENOUGH_MEMORY, standin::FaultKind::ThrowBadAlloc);
     const unsigned before = standin::PlatformCallCount();
     EXPECT_NO_THROW({

@@ -84,8 +84,10 @@ TEST_F(FormatTemplateTest, WithSession) {
         {"name from a field", L"[[1]]", {L"prop"}, L"val"},
         {"name taken as written after substitution", L"[[Bracketed]]", {}, L""},
         {"field number from a field", L"[[1]]", {L"2", L"hey"}, L"hey"},
-        {"field number from a property names no field", L"[NamesField] [[NamesField]] [BracketedField]",
-         {L"aaa", L"bbb", L"ccc"}, L"1 [1] [2]"},
+        {"field number from a property names no field",
+         L"[NamesField] [[NamesField]] [BracketedField]",
+         {L"aaa", L"bbb", L"ccc"},
+         L"1 [1] [2]"},
         // Environment and costing keys.
         {"environment", L"<[%TESSALINE_FORMAT_PROBE]>", {}, L"<from env>"},
         {"environment name ignores case", L"[%tessaline_format_probe]", {}, L"from env"},
@@ -117,7 +119,10 @@ TEST_F(FormatTemplateTest, WithSession) {
         {"bracket left open in a group", L"{[1.} [1]", {L"hoo"}, L"{[1.} hoo"},
         // Groups.
         {"group example", L"[1] {[noprop] [1]} {abcdef}", {L"one"}, L"one  {abcdef}"},
-        {"group with known properties", L"{a[one]bc[two]de[one]f}", {}, L"amercurybcvenusdemercuryf"},
+        {"group with known properties",
+         L"{a[one]bc[two]de[one]f}",
+         {},
+         L"amercurybcvenusdemercuryf"},
         {"group with an empty property", L"{a[one]bc[Empty]de[two]f}", {}, L""},
         {"group with an unknown property", L"x{[Unknown]}y", {}, L"xy"},
         {"group with a known property", L"{[Known]}", {}, L"value"},
@@ -139,8 +144,10 @@ TEST_F(FormatTemplateTest, WithSession) {
         {"double braces hide nested groups", L"{abc}{{def}hi{j[one]k}}", {}, L"{abc}"},
         {"third brace is inside", L"{{{def}}hi{jk}}", {}, L"hi{jk}}"},
         {"double braces without a pair", L"{{[1]} }", {L"hoo"}, L"{{hoo} }"},
-        {"braces after unpaired double braces are text", L"{{[1]}[2]} {[3]}{[1][2]}",
-         {L"1", L"2", std::nullopt}, L"{{1}2} {}{12}"},
+        {"braces after unpaired double braces are text",
+         L"{{[1]}[2]} {[3]}{[1][2]}",
+         {L"1", L"2", std::nullopt},
+         L"{{1}2} {}{12}"},
         {"double braces then groups", L"{{[1]}} {[3]}{[1][2]}", {L"1", L"2", std::nullopt}, L" 12"},
         {"double braces inside a name", L"[1{{boo}}]", {L"hoo"}, L"[1]"},
     };
@@ -148,7 +155,8 @@ TEST_F(FormatTemplateTest, WithSession) {
 }
 
 TEST_F(FormatTemplateTest, NullCharacterCountsInTheLength) {
-    const std::wstring formatted = standin::FormatTemplate(L"[1] [~] [2]", {L"boo", L"hoo"}, &Lookup());
+    const std::wstring formatted =
+        standin::FormatTemplate(L"[1] [~] [2]", {L"boo", L"hoo"}, &Lookup());
     EXPECT_EQ(formatted, std::wstring(L"boo \0 hoo", 9));
     EXPECT_EQ(formatted.size(), 9u);
 }
@@ -164,7 +172,8 @@ TEST_F(FormatTemplateTest, WithoutSessionOnlyFieldsAreReplaced) {
         {"costing key stays", L"[#file]", {}, L"[#file]"},
         {"groups of fields act", L"{[1] [2]} {} {abc}", booHoo, L"boo hoo  {abc}"},
         {"group with a null field", L"a{b[3]c}d", booHoo, L"ad"},
-        {"group with a property keeps its braces", L"{[1][2][3][bad]} {[bad]}", booHoo, L"{boohoo[bad]} {[bad]}"},
+        {"group with a property keeps its braces", L"{[1][2][3][bad]} {[bad]}", booHoo,
+         L"{boohoo[bad]} {[bad]}"},
         {"group with empty brackets", L"{[]}", booHoo, L"{[]}"},
         {"double braces", L"{{def}} {{[1]}}x", booHoo, L" x"},
         {"groups do not nest", L"{abc{d[one]ef}}", {}, L"{abc{d[one]ef}}"},
@@ -172,7 +181,8 @@ TEST_F(FormatTemplateTest, WithoutSessionOnlyFieldsAreReplaced) {
         {"field value is not formatted", L"[1]", {L"[2]", L"x"}, L"[2]"},
         {"field value with a property", L"[1]", {L"[prop]"}, L"[prop]"},
         {"nested field", L"[[1]] [2]", {L"2", L"hey"}, L"hey hey"},
-        {"nested field from two", L"[[3][1]] [2]",
+        {"nested field from two",
+         L"[[3][1]] [2]",
          {L"2", L"hey", L"1", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
           std::nullopt, std::nullopt, std::nullopt, L"big"},
          L"big hey"},
@@ -190,7 +200,8 @@ TEST_F(FormatTemplateTest, EmptyTemplateListsTheFields) {
     EXPECT_EQ(standin::FormatTemplate(L"", {L"v1", L"v2"}, &Lookup()), L"1: v1 2: v2 ");
     EXPECT_EQ(standin::FormatTemplate(L"", {L"[2]", L"stuff", L"[prop]", L"[noprop]"}, &Lookup()),
               L"1: [2] 2: stuff 3: val 4:  ");
-    EXPECT_EQ(standin::FormatTemplate(L"", {L"boo", std::nullopt, L"[prop]"}, nullptr), L"1: boo 2:  3: [prop] ");
+    EXPECT_EQ(standin::FormatTemplate(L"", {L"boo", std::nullopt, L"[prop]"}, nullptr),
+              L"1: boo 2:  3: [prop] ");
     EXPECT_EQ(standin::FormatTemplate(L"", {}, &Lookup()), L"");
 }
 
@@ -199,7 +210,8 @@ TEST_F(FormatTemplateTest, DeepNestingStaysBounded) {
     const size_t depth = 100000;
     const std::wstring opens(depth, L'['), closes(depth, L']');
     EXPECT_EQ(standin::FormatTemplate(opens, {}, &Lookup()), opens);
-    EXPECT_EQ(standin::FormatTemplate(std::wstring(depth, L'{'), {}, &Lookup()), std::wstring(depth, L'{'));
+    EXPECT_EQ(standin::FormatTemplate(std::wstring(depth, L'{'), {}, &Lookup()),
+              std::wstring(depth, L'{'));
     const std::wstring balanced = opens + L"x" + closes;
     EXPECT_NO_THROW(standin::FormatTemplate(balanced, {}, &Lookup()));
     const std::wstring groups = std::wstring(depth, L'{') + L"[Known]" + std::wstring(depth, L'}');
@@ -216,7 +228,8 @@ TEST_F(FormatTemplateTest, DeepNestingStaysBounded) {
     EXPECT_EQ(standin::FormatTemplate(doubles + L"}}[1]", {L"v"}, &Lookup()), L"v");
     // A field referenced many times whose value is long is formatted once.
     const std::wstring longValue(depth, L'[');
-    EXPECT_EQ(standin::FormatTemplate(L"[1][1][1]", {longValue}, &Lookup()), longValue + longValue + longValue);
+    EXPECT_EQ(standin::FormatTemplate(L"[1][1][1]", {longValue}, &Lookup()),
+              longValue + longValue + longValue);
 }
 
 TEST_F(FormatTemplateTest, EmptyLookupReadsEveryPropertyAsUnset) {

@@ -107,8 +107,9 @@ TEST_F(MsiDatabase, RowsComeAsRecordsOfTextWithNullColumnsNull) {
 
 TEST_F(MsiDatabase, FetchedRecordHasNullTemplateAndOneFieldPerColumn) {
     MSIHANDLE view = 0;
-    ASSERT_EQ(MsiDatabaseOpenViewW(database_, L"SELECT `ReTarget_`, `Symlink_` FROM `Tessaline`", &view),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        MsiDatabaseOpenViewW(database_, L"SELECT `ReTarget_`, `Symlink_` FROM `Tessaline`", &view),
+        ERROR_SUCCESS);
     ASSERT_NE(view, 0u);
     ASSERT_EQ(MsiViewExecute(view, 0), ERROR_SUCCESS);
     MSIHANDLE record = 0;
@@ -186,9 +187,9 @@ TEST_F(MsiDatabase, ParametersFillQuestionMarks) {
     MSIHANDLE parameters = MsiCreateRecord(1);
     MsiRecordSetStringW(parameters, 1, L"only");
     MSIHANDLE view = 0;
-    ASSERT_EQ(MsiDatabaseOpenViewW(database_,
-                                   L"SELECT `Symlink_`, `ReTarget_` FROM `Tessaline` WHERE `Symlink_` = ?",
-                                   &view),
+    ASSERT_EQ(MsiDatabaseOpenViewW(
+                  database_,
+                  L"SELECT `Symlink_`, `ReTarget_` FROM `Tessaline` WHERE `Symlink_` = ?", &view),
               ERROR_SUCCESS);
     ASSERT_EQ(MsiViewExecute(view, parameters), ERROR_SUCCESS);
     MSIHANDLE record = 0;
@@ -301,7 +302,8 @@ TEST(MsiDatabaseFile, PackageBuiltByMsibuildOpens) {
     testsupport::TempDirectory directory;
     const std::string path = directory.Path() + "/built.msi";
     const std::string command =
-        "msibuild '" + path + "' -q \"CREATE TABLE \\`Property\\` (\\`Property\\` CHAR(72) NOT NULL, "
+        "msibuild '" + path +
+        "' -q \"CREATE TABLE \\`Property\\` (\\`Property\\` CHAR(72) NOT NULL, "
         "\\`Value\\` CHAR(0) PRIMARY KEY \\`Property\\`)\" -q \"INSERT INTO \\`Property\\` "
         "(\\`Property\\`, \\`Value\\`) VALUES ('ProductCode', '{1234}')\" >/dev/null 2>&1";
     ASSERT_EQ(system(command.c_str()), 0) << command;

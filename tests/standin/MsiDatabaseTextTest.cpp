@@ -70,7 +70,8 @@ TEST(MsiDatabaseText, TextOutsideUtf8OrWindows1252IsRefusedBeforeLibmsiSeesIt) {
     for (const Case& c : cases) {
         std::string error;
         EXPECT_EQ(standin::CreateDatabase(TableWith(c.text), &error), 0u) << c.what;
-        EXPECT_NE(error.find("cannot store statement 2"), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find("cannot store statement 2"), std::string::npos)
+            << c.what << ": " << error;
 
         error.clear();
         const std::string path = directory.Path() + "/kept.msi";
@@ -85,8 +86,9 @@ TEST(MsiDatabaseText, TextOutsideUtf8OrWindows1252IsRefusedBeforeLibmsiSeesIt) {
 TEST(MsiDatabaseText, EveryCharacterOfWindows1252IsStoredAndReadBack) {
     const size_t handles = standin::OpenHandleCount();
     std::wstring characters = L"\x01\x1F\x7F\xA0\xE9\xFF";
-    characters += L"\x20AC\x201A\x0192\x201E\x2026\x2020\x2021\x02C6\x2030\x0160\x2039\x0152\x017D"
-                  L"\x2018\x2019\x201C\x201D\x2022\x2013\x2014\x02DC\x2122\x0161\x203A\x0153\x017E\x0178";
+    characters +=
+        L"\x20AC\x201A\x0192\x201E\x2026\x2020\x2021\x02C6\x2030\x0160\x2039\x0152\x017D"
+        L"\x2018\x2019\x201C\x201D\x2022\x2013\x2014\x02DC\x2122\x0161\x203A\x0153\x017E\x0178";
     for (const wchar_t c : characters) {
         std::string error;
         const MSIHANDLE database = standin::CreateDatabase(TableWith(standin::ToUtf8({c})), &error);

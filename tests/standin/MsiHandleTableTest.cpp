@@ -231,9 +231,8 @@ TEST_F(MsiStandIn, ALogSinkTakesEachLineAsItIsWrittenAndNoneIsKept) {
     MSIHANDLE session = standin::CreateSession(0);
     MsiSetPropertyW(session, L"Name", L"world");
     std::vector<std::wstring> taken;
-    standin::SetInstallerLogSink(session, [&taken](const std::wstring& line) {
-        taken.push_back(line);
-    });
+    standin::SetInstallerLogSink(session,
+                                 [&taken](const std::wstring& line) { taken.push_back(line); });
     MSIHANDLE record = LogRecord(L"hello [Name]");
     EXPECT_EQ(MsiProcessMessage(session, INSTALLMESSAGE_INFO, record), 0);
     EXPECT_EQ(taken, std::vector<std::wstring>{L"hello world"});
@@ -276,9 +275,10 @@ TEST_F(MsiStandIn, EqualLongValuesAreHeldOnceAndChangeApart) {
 
 TEST_F(MsiStandIn, SessionKeepsItsDatabaseAliveAndHandsOutNewHandles) {
     std::string error;
-    MSIHANDLE database = standin::CreateDatabase(
-        {"CREATE TABLE `T` (`A` CHAR(8) NOT NULL PRIMARY KEY `A`)", "INSERT INTO `T` (`A`) VALUES ('x')"},
-        &error);
+    MSIHANDLE database =
+        standin::CreateDatabase({"CREATE TABLE `T` (`A` CHAR(8) NOT NULL PRIMARY KEY `A`)",
+                                 "INSERT INTO `T` (`A`) VALUES ('x')"},
+                                &error);
     ASSERT_NE(database, 0u) << error;
     MSIHANDLE session = standin::CreateSession(database);
     ASSERT_NE(session, 0u);

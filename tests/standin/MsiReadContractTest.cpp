@@ -20,7 +20,7 @@ constexpr DWORD kBufferSize = 16;
 
 struct ReadCase {
     const char* what;
-    int countOffset;       // the count passed: length + countOffset, at least 0
+    int countOffset;  // the count passed: length + countOffset, at least 0
     bool nullBuffer;
     UINT result;           // for a non-empty text
     size_t writtenLength;  // characters of the text written before the null;
@@ -97,29 +97,35 @@ const std::wstring kText = L"C:\\Links";
 
 TEST_F(MsiReadContract, RecordField) {
     ASSERT_EQ(MsiRecordSetStringW(record_, 1, kText.c_str()), ERROR_SUCCESS);
-    CheckReadContract([&](LPWSTR b, DWORD* c) { return MsiRecordGetStringW(record_, 1, b, c); }, kText);
+    CheckReadContract([&](LPWSTR b, DWORD* c) { return MsiRecordGetStringW(record_, 1, b, c); },
+                      kText);
     CheckEmptyRead([&](LPWSTR b, DWORD* c) { return MsiRecordGetStringW(record_, 2, b, c); });
     CheckEmptyRead([&](LPWSTR b, DWORD* c) { return MsiRecordGetStringW(record_, 9, b, c); });
 }
 
 TEST_F(MsiReadContract, Property) {
     ASSERT_EQ(MsiSetPropertyW(session_, L"P", kText.c_str()), ERROR_SUCCESS);
-    CheckReadContract([&](LPWSTR b, DWORD* c) { return MsiGetPropertyW(session_, L"P", b, c); }, kText);
+    CheckReadContract([&](LPWSTR b, DWORD* c) { return MsiGetPropertyW(session_, L"P", b, c); },
+                      kText);
     CheckEmptyRead([&](LPWSTR b, DWORD* c) { return MsiGetPropertyW(session_, L"Q", b, c); });
 }
 
 TEST_F(MsiReadContract, FormattingWithAndWithoutSession) {
     ASSERT_EQ(MsiRecordSetStringW(record_, 0, kText.c_str()), ERROR_SUCCESS);
-    CheckReadContract([&](LPWSTR b, DWORD* c) { return MsiFormatRecordW(session_, record_, b, c); }, kText);
-    CheckReadContract([&](LPWSTR b, DWORD* c) { return MsiFormatRecordW(0, record_, b, c); }, kText);
+    CheckReadContract([&](LPWSTR b, DWORD* c) { return MsiFormatRecordW(session_, record_, b, c); },
+                      kText);
+    CheckReadContract([&](LPWSTR b, DWORD* c) { return MsiFormatRecordW(0, record_, b, c); },
+                      kText);
 
     // The text is what formatting makes of the template, not the template.
     MsiSetPropertyW(session_, L"Dir", kText.c_str());
     MsiRecordSetStringW(record_, 0, L"[Dir]");
-    CheckReadContract([&](LPWSTR b, DWORD* c) { return MsiFormatRecordW(session_, record_, b, c); }, kText);
+    CheckReadContract([&](LPWSTR b, DWORD* c) { return MsiFormatRecordW(session_, record_, b, c); },
+                      kText);
     MsiRecordSetStringW(record_, 0, L"[1]");
     MsiRecordSetStringW(record_, 1, kText.c_str());
-    CheckReadContract([&](LPWSTR b, DWORD* c) { return MsiFormatRecordW(0, record_, b, c); }, kText);
+    CheckReadContract([&](LPWSTR b, DWORD* c) { return MsiFormatRecordW(0, record_, b, c); },
+                      kText);
 
     MsiRecordSetStringW(record_, 0, L"[Unset]");
     CheckEmptyRead([&](LPWSTR b, DWORD* c) { return MsiFormatRecordW(session_, record_, b, c); });
@@ -150,9 +156,12 @@ TEST_F(MsiReadContract, InjectedFaultLeavesBufferAndCountAlone) {
         const char* function;
         Read read;
     } reads[] = {
-        {"MsiRecordGetStringW", [&](LPWSTR b, DWORD* c) { return MsiRecordGetStringW(record_, 1, b, c); }},
-        {"MsiGetPropertyW", [&](LPWSTR b, DWORD* c) { return MsiGetPropertyW(session_, L"P", b, c); }},
-        {"MsiFormatRecordW", [&](LPWSTR b, DWORD* c) { return MsiFormatRecordW(session_, record_, b, c); }},
+        {"MsiRecordGetStringW",
+         [&](LPWSTR b, DWORD* c) { return MsiRecordGetStringW(record_, 1, b, c); }},
+        {"MsiGetPropertyW",
+         [&](LPWSTR b, DWORD* c) { return MsiGetPropertyW(session_, L"P", b, c); }},
+        {"MsiFormatRecordW",
+         [&](LPWSTR b, DWORD* c) { return MsiFormatRecordW(session_, record_, b, c); }},
     };
     for (const auto& r : reads) {
         SCOPED_TRACE(r.function);

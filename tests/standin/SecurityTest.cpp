@@ -24,8 +24,9 @@ protected:
 
     static HANDLE Open(const wchar_t* path,
                        DWORD flags = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS) {
-        return CreateFileW(path, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, flags, nullptr);
+        return CreateFileW(path, READ_CONTROL,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, flags, nullptr);
     }
 
     // The owner of `path` as a SID text, read as the library reads it; the
@@ -36,8 +37,8 @@ protected:
             return "open: " + std::to_string(GetLastError());
         PSID owner = nullptr;
         PSECURITY_DESCRIPTOR descriptor = nullptr;
-        const DWORD result = GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
-                                             nullptr, nullptr, nullptr, &descriptor);
+        const DWORD result = GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                                             &owner, nullptr, nullptr, nullptr, &descriptor);
         EXPECT_TRUE(CloseHandle(file));
         if (result != ERROR_SUCCESS)
             return "read: " + std::to_string(result);
@@ -115,17 +116,17 @@ TEST_F(Security, CreateFileOpensOnlyAnExistingEntryItself) {
     EXPECT_EQ(standin::OpenKernelHandleCount(), 1u);
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    EXPECT_EQ(GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
-                              nullptr, nullptr),
+    EXPECT_EQ(GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                              nullptr, nullptr, nullptr),
               ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(GetSecurityInfo(file, SE_FILE_OBJECT, 4 /* DACL */, nullptr, nullptr, nullptr, nullptr,
-                              &descriptor),
+    EXPECT_EQ(GetSecurityInfo(file, SE_FILE_OBJECT, 4 /* DACL */, nullptr, nullptr, nullptr,
+                              nullptr, &descriptor),
               ERROR_INVALID_PARAMETER);
     EXPECT_TRUE(CloseHandle(file));
     EXPECT_FALSE(CloseHandle(file));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
-                              nullptr, &descriptor),
+    EXPECT_EQ(GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                              nullptr, nullptr, &descriptor),
               ERROR_INVALID_HANDLE);
 }
 
@@ -146,7 +147,8 @@ TEST_F(Security, TheActionsTokenIsTheProcesssAndTellsUserAndElevation) {
         ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
         TOKEN_ELEVATION elevation = {};
         DWORD size = 0;
-        ASSERT_TRUE(GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size));
+        ASSERT_TRUE(
+            GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size));
         EXPECT_EQ(elevation.TokenIsElevated != 0, c.elevated);
         // The user's SID follows the structure in the caller's buffer.
         EXPECT_FALSE(GetTokenInformation(token, TokenUser, nullptr, 0, &size));
@@ -225,14 +227,16 @@ TEST_F(Security, EveryCallFailsByInjection) {
          ERROR_ACCESS_DENIED},
         {"OpenThreadToken", [&] { return !OpenThreadToken(thread, TOKEN_QUERY, TRUE, &token); },
          ERROR_ACCESS_DENIED},
-        {"CreateFileW", [&] { return Open(L"C:\\file.txt") == INVALID_HANDLE_VALUE; }, ERROR_ACCESS_DENIED},
+        {"CreateFileW", [&] { return Open(L"C:\\file.txt") == INVALID_HANDLE_VALUE; },
+         ERROR_ACCESS_DENIED},
         {"GetSecurityInfo",
          [&] {
-             return GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
-                                    nullptr, nullptr, &descriptor) == ERROR_ACCESS_DENIED;
+             return GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                                    nullptr, nullptr, nullptr, &descriptor) == ERROR_ACCESS_DENIED;
          },
          ERROR_ACCESS_DENIED},
-        {"IsWellKnownSid", [&] { return !IsWellKnownSid(system.data(), WinLocalSystemSid); }, ERROR_INVALID_SID},
+        {"IsWellKnownSid", [&] { return !IsWellKnownSid(system.data(), WinLocalSystemSid); },
+         ERROR_INVALID_SID},
         {"EqualSid", [&] { return !EqualSid(system.data(), system.data()); }, ERROR_INVALID_SID},
         {"ConvertSidToStringSidW", [&] { return !ConvertSidToStringSidW(system.data(), &text); },
          ERROR_NOT_ENOUGH_MEMORY},

@@ -17,7 +17,8 @@ constexpr DWORD kIgnoringInserts = kAllocateFromSystem | FORMAT_MESSAGE_IGNORE_I
 // Answers whether a text came back, and leaves no block behind.
 bool SystemText(DWORD flags, DWORD code, std::wstring& text, DWORD* length = nullptr) {
     LPWSTR buffer = nullptr;
-    DWORD count = FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    DWORD count =
+        FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
     if (length)
         *length = count;
     if (count == 0) {
@@ -72,7 +73,9 @@ TEST_F(SystemMessages, AnUnknownCodeHasNoText) {
 TEST_F(SystemMessages, ATextWithInsertsNeedsArgumentsOrIgnoredInserts) {
     std::wstring text;
     ASSERT_TRUE(SystemText(kIgnoringInserts, ERROR_WRONG_DISK, text));
-    EXPECT_EQ(text, L"The wrong diskette is in the drive. Insert %2 (Volume Serial Number: %3) into drive %1.\r\n");
+    EXPECT_EQ(
+        text,
+        L"The wrong diskette is in the drive. Insert %2 (Volume Serial Number: %3) into drive %1.\r\n");
 
     SetLastError(0);
     EXPECT_FALSE(SystemText(kAllocateFromSystem, ERROR_WRONG_DISK, text));
@@ -83,8 +86,8 @@ std::wstring WithInserts(DWORD code, ...) {
     va_list arguments;
     va_start(arguments, code);
     LPWSTR buffer = nullptr;
-    DWORD count = FormatMessageW(kAllocateFromSystem, nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0,
-                                 &arguments);
+    DWORD count = FormatMessageW(kAllocateFromSystem, nullptr, code, 0,
+                                 reinterpret_cast<LPWSTR>(&buffer), 0, &arguments);
     va_end(arguments);
     std::wstring text = count ? std::wstring(buffer, count) : std::wstring(L"<failed>");
     LocalFree(buffer);
@@ -92,8 +95,9 @@ std::wstring WithInserts(DWORD code, ...) {
 }
 
 TEST_F(SystemMessages, InsertsComeFromTheArguments) {
-    EXPECT_EQ(WithInserts(ERROR_WRONG_DISK, L"A:", L"Disk 2", L"1234-ABCD"),
-              L"The wrong diskette is in the drive. Insert Disk 2 (Volume Serial Number: 1234-ABCD) into drive A:.\r\n");
+    EXPECT_EQ(
+        WithInserts(ERROR_WRONG_DISK, L"A:", L"Disk 2", L"1234-ABCD"),
+        L"The wrong diskette is in the drive. Insert Disk 2 (Volume Serial Number: 1234-ABCD) into drive A:.\r\n");
     EXPECT_EQ(WithInserts(2), L"The system cannot find the file specified.\r\n");
 }
 
@@ -111,7 +115,8 @@ TEST_F(SystemMessages, ACallerBufferMustHoldTheTextAndItsNull) {
 TEST_F(SystemMessages, OnlySystemTextsInEnglishAreOffered) {
     LPWSTR buffer = nullptr;
     auto ask = [&](DWORD flags, DWORD language) {
-        return FormatMessageW(flags, nullptr, 5, language, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+        return FormatMessageW(flags, nullptr, 5, language, reinterpret_cast<LPWSTR>(&buffer), 0,
+                              nullptr);
     };
     EXPECT_EQ(ask(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS, 0), 0u);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);

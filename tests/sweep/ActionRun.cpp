@@ -31,7 +31,8 @@ namespace {
 
 // Link targets on the drive are written from its root ("C:/a/b"), so that
 // trees of runs on different temporary directories compare.
-void Walk(const std::string& root, const std::string& posix, const std::wstring& windows, Tree& tree) {
+void Walk(const std::string& root, const std::string& posix, const std::wstring& windows,
+          Tree& tree) {
     DIR* directory = opendir(posix.c_str());
     if (!directory)
         return;

@@ -25,23 +25,23 @@ using Tree = std::map<std::wstring, std::string>;
 // The fault planned for a run.
 struct Fault {
     enum Kind { None, FailAtCall, FailNamed, ThrowBadAlloc } kind = None;
-    unsigned call = 0;         // FailAtCall: the platform call, counted from 1
-    std::string function;      // FailNamed, ThrowBadAlloc: the function, and
-    unsigned nth = 0;          // which of its calls fails or throws (from 1)
+    unsigned call = 0;     // FailAtCall: the platform call, counted from 1
+    std::string function;  // FailNamed, ThrowBadAlloc: the function, and
+    unsigned nth = 0;      // which of its calls fails or throws (from 1)
 };
 
 struct RunOutcome {
     UINT result = 0;
-    unsigned calls = 0;         // platform calls the action made
-    std::string injected;       // the function the fault hit; empty: not reached
-    Lines log;                  // the installer log, prefixes included
+    unsigned calls = 0;    // platform calls the action made
+    std::string injected;  // the function the fault hit; empty: not reached
+    Lines log;             // the installer log, prefixes included
     Tree before, after;
     std::map<std::wstring, std::wstring> properties;  // the six, after the run
-    size_t handlesLeft = 0;     // installer handles still open after cleanup
+    size_t handlesLeft = 0;                           // installer handles still open after cleanup
     size_t findHandlesLeft = 0;
     size_t kernelHandlesLeft = 0;  // files and tokens
     size_t localBlocksLeft = 0;    // blocks for LocalFree not released
-    bool leaked = false;        // a leak check after the run found memory lost
+    bool leaked = false;           // a leak check after the run found memory lost
 };
 
 // A scenario: builds the tree under the mapped drive and returns the session

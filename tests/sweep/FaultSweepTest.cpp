@@ -29,7 +29,8 @@ struct Sweep {
     std::wstring prefix;
     Scenario scenario;
     // What the log must explain besides the common checks.
-    std::function<std::vector<std::string>(const RunOutcome&, const RunOutcome&, bool lostLine)> explains;
+    std::function<std::vector<std::string>(const RunOutcome&, const RunOutcome&, bool lostLine)>
+        explains;
 };
 
 struct Tally {
@@ -65,8 +66,8 @@ bool IsActionsOwnLine(const std::wstring& line) {
 }
 
 // The checks every run must pass, then the action's own.
-std::vector<std::string> Problems(const Sweep& sweep, const RunOutcome& run, const RunOutcome& clean,
-                                  bool lostLine, bool& leakSeen) {
+std::vector<std::string> Problems(const Sweep& sweep, const RunOutcome& run,
+                                  const RunOutcome& clean, bool lostLine, bool& leakSeen) {
     std::vector<std::string> problems;
     if (run.result != ERROR_SUCCESS)
         problems.push_back("returned " + std::to_string(run.result));
@@ -75,9 +76,11 @@ std::vector<std::string> Problems(const Sweep& sweep, const RunOutcome& run, con
     if (run.findHandlesLeft != 0)
         problems.push_back(std::to_string(run.findHandlesLeft) + " listing(s) left open");
     if (run.kernelHandlesLeft != 0)
-        problems.push_back(std::to_string(run.kernelHandlesLeft) + " file or token handle(s) left open");
+        problems.push_back(std::to_string(run.kernelHandlesLeft) +
+                           " file or token handle(s) left open");
     if (run.localBlocksLeft != 0)
-        problems.push_back(std::to_string(run.localBlocksLeft) + " LocalFree block(s) not released");
+        problems.push_back(std::to_string(run.localBlocksLeft) +
+                           " LocalFree block(s) not released");
     for (const std::wstring& line : run.log)
         if (!IsActionsOwnLine(line))
             problems.push_back("a line not of the action: " + Narrow(line));
@@ -137,19 +140,25 @@ void ExpectMainPath(const Sweep& sweep, const RunOutcome& clean) {
         EXPECT_EQ(clean.properties.size(), 6u) << LogText(log);
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"\t"), 5u) << LogText(log);
     } else if (name == "CreateLinks") {
-        EXPECT_EQ(CountStarting(log, sweep.prefix + L"Success: link is created"), 4u) << LogText(log);
+        EXPECT_EQ(CountStarting(log, sweep.prefix + L"Success: link is created"), 4u)
+            << LogText(log);
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"Failed: "), 3u) << LogText(log);
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"Remove Current Link"), 1u) << LogText(log);
     } else if (name == "RemoveLinks") {
-        EXPECT_EQ(CountStarting(log, sweep.prefix + L"Success: link is removed"), 3u) << LogText(log);
-        EXPECT_EQ(CountStarting(log, sweep.prefix + L"Remove Path: removed directory: "), 2u) << LogText(log);
-        EXPECT_EQ(CountStarting(log, sweep.prefix + L"Target Directory exists: "), 1u) << LogText(log);
+        EXPECT_EQ(CountStarting(log, sweep.prefix + L"Success: link is removed"), 3u)
+            << LogText(log);
+        EXPECT_EQ(CountStarting(log, sweep.prefix + L"Remove Path: removed directory: "), 2u)
+            << LogText(log);
+        EXPECT_EQ(CountStarting(log, sweep.prefix + L"Target Directory exists: "), 1u)
+            << LogText(log);
     } else {
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"Success: link is created. Re-Targeted"), 2u)
             << LogText(log);
-        EXPECT_EQ(CountStarting(log, sweep.prefix + L"New target is found: C:\\apps1\\App 1.10"), 1u)
+        EXPECT_EQ(CountStarting(log, sweep.prefix + L"New target is found: C:\\apps1\\App 1.10"),
+                  1u)
             << LogText(log);
-        EXPECT_EQ(CountStarting(log, sweep.prefix + L"No suitable targets were found in "), 2u) << LogText(log);
+        EXPECT_EQ(CountStarting(log, sweep.prefix + L"No suitable targets were found in "), 2u)
+            << LogText(log);
     }
     if (name != "ScanTable") {
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"Error: Not following "), 1u) << LogText(log);
@@ -181,8 +190,8 @@ TEST_P(FaultSweep, EveryCallFailing) {
         if (problems.empty())
             ++tally.survived;
         else
-            tally.failures.push_back("call " + std::to_string(k) + " (" + run.injected + " failing):" +
-                                     Joined(problems) + LogText(run.log));
+            tally.failures.push_back("call " + std::to_string(k) + " (" + run.injected +
+                                     " failing):" + Joined(problems) + LogText(run.log));
     }
     std::cout << sweep.name << ": faults survived: " << tally.survived << "/" << tally.injected
               << std::endl;
@@ -257,7 +266,8 @@ TEST_P(FaultSweep, EveryCallOutOfMemory) {
     for (const char* function : ClosesInDestructors)
         closes += CallsOf(sweep, function);
     std::cout << sweep.name << ": out-of-memory faults survived: " << tally.survived << "/"
-              << tally.injected << " (" << closes << " closes in destructors left out)" << std::endl;
+              << tally.injected << " (" << closes << " closes in destructors left out)"
+              << std::endl;
     EXPECT_EQ(tally.survived, tally.injected) << Joined(tally.failures, 5);
     EXPECT_EQ(tally.injected + closes, clean.calls) << "calls of functions the list lacks";
 }

@@ -12,8 +12,8 @@ bool StartsWith(const std::wstring& text, const std::wstring& start) {
 // The log lines of one entry, prefixes removed: from its entry line up to
 // the next entry line.
 Lines Section(const Lines& log, const std::wstring& prefix, const ListEntry& entry) {
-    const std::wstring entryLine = prefix + L"Processing: symlink = " + entry.symlink +
-                                   L", target = " + entry.target;
+    const std::wstring entryLine =
+        prefix + L"Processing: symlink = " + entry.symlink + L", target = " + entry.target;
     Lines section;
     bool inside = false;
     for (const auto& line : log) {
@@ -66,7 +66,8 @@ bool SameOn(const Tree& a, const Tree& b, const std::vector<std::wstring>& paths
     return true;
 }
 
-std::string Describe(const std::wstring& path, const std::string& before, const std::string& after) {
+std::string Describe(const std::wstring& path, const std::string& before,
+                     const std::string& after) {
     return Narrow(path) + ": " + before + " -> " + after;
 }
 
@@ -105,20 +106,21 @@ std::vector<std::string> TreeProblems(const RunOutcome& run, const RunOutcome& c
         if (HasLineStarting(section, L"Success: link is removed")) {
             // A link the system could not see is reported as no link at all.
             const bool unseen = HasLineStarting(section, L"Link does not exist.");
-            if (At(run.after, link) != "missing" && !(unseen && At(run.after, link) == At(run.before, link)))
+            if (At(run.after, link) != "missing" &&
+                !(unseen && At(run.after, link) == At(run.before, link)))
                 problems.push_back("logged as removed but " +
                                    Describe(link, At(run.before, link), At(run.after, link)));
             for (size_t i = 1; i < owned.size(); ++i) {
                 const std::wstring& directory = owned[i];
                 if (At(run.after, directory) == At(run.before, directory))
                     continue;
-                const bool logged = std::find(section.begin(), section.end(),
-                                              L"Remove Path: removed directory: " + directory) !=
-                                    section.end();
+                const bool logged =
+                    std::find(section.begin(), section.end(),
+                              L"Remove Path: removed directory: " + directory) != section.end();
                 if (!logged || At(run.after, directory) != "missing")
-                    problems.push_back("unexplained change above a removed link: " +
-                                       Describe(directory, At(run.before, directory),
-                                                At(run.after, directory)));
+                    problems.push_back(
+                        "unexplained change above a removed link: " +
+                        Describe(directory, At(run.before, directory), At(run.after, directory)));
             }
             continue;
         }
@@ -143,11 +145,12 @@ std::vector<std::string> TreeProblems(const RunOutcome& run, const RunOutcome& c
     for (const auto& item : run.after)
         paths.push_back(item.first);
     for (const auto& path : paths) {
-        const bool owned = std::any_of(allOwned.begin(), allOwned.end(), [&](const std::wstring& o) {
-            return path == o || StartsWith(path, o + L"\\");
-        }) || std::any_of(keptNames.begin(), keptNames.end(), [&](const std::wstring& kept) {
-            return StartsWith(path, kept);
-        });
+        const bool owned =
+            std::any_of(
+                allOwned.begin(), allOwned.end(),
+                [&](const std::wstring& o) { return path == o || StartsWith(path, o + L"\\"); }) ||
+            std::any_of(keptNames.begin(), keptNames.end(),
+                        [&](const std::wstring& kept) { return StartsWith(path, kept); });
         if (!owned && At(run.before, path) != At(run.after, path))
             problems.push_back("changed and owned by no entry: " +
                                Describe(path, At(run.before, path), At(run.after, path)));
@@ -175,9 +178,11 @@ std::vector<std::string> PropertyProblems(const RunOutcome& run, const std::wstr
     }
     for (const auto& property : run.properties) {
         if (logged && property.second != published)
-            problems.push_back("property " + Narrow(property.first) + " holds a text the log does not show");
+            problems.push_back("property " + Narrow(property.first) +
+                               " holds a text the log does not show");
         if (!logged && !lostLine)
-            problems.push_back("property " + Narrow(property.first) + " set without an \"output XML: \" line");
+            problems.push_back("property " + Narrow(property.first) +
+                               " set without an \"output XML: \" line");
     }
     // Memory that ran out while publishing ends the action: the rest stay unset.
     const bool endedEarly = HasLineStarting(run.log, prefix + L"Failed: out of memory");
@@ -188,7 +193,8 @@ std::vector<std::string> PropertyProblems(const RunOutcome& run, const std::wstr
     if (logged && !lostLine) {
         size_t accepted = 0, entries = 0;
         for (const auto& line : run.log) {
-            if (StartsWith(line, prefix + L"\t") && line.find(L"-> link will be created") != std::wstring::npos)
+            if (StartsWith(line, prefix + L"\t") &&
+                line.find(L"-> link will be created") != std::wstring::npos)
                 ++accepted;
         }
         for (size_t at = published.find(L"<entry "); at != std::wstring::npos;

@@ -9,7 +9,7 @@
 namespace sweep {
 
 void MakeDirectories(const std::wstring& path) {
-    for (size_t at = path.find(L'\\', 3); ; at = path.find(L'\\', at + 1)) {
+    for (size_t at = path.find(L'\\', 3);; at = path.find(L'\\', at + 1)) {
         CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
         if (at == std::wstring::npos)
             break;
@@ -122,43 +122,54 @@ void PrepareReTarget() {
 
 const DeferredScenario& CreateLinksScenario() {
     static const DeferredScenario scenario = {
-        "CreateLinks", CreateLinks, L"Tessaline:CreateLinks: ", PrepareCreate,
+        "CreateLinks",
+        CreateLinks,
+        L"Tessaline:CreateLinks: ",
+        PrepareCreate,
         {
-            {L"C:\\c1\\deep\\er\\link", L"C:\\targets\\dirA", L"", L""},     // parents made
-            {L"C:\\c2\\file.lnk", L"C:\\targets\\file.txt", L"", L""},       // file link
-            {L"C:\\c3\\old", L"C:\\targets\\dirB", L"", L""},                // replaces a link
-            {L"C:\\c4\\x", L"C:\\targets\\missing", L"", L""},               // no target
-            {L"C:\\c5\\real.txt", L"C:\\targets\\dirA", L"", L""},           // a real file there
-            {L"C:\\c6\\trail\\", L"C:\\targets\\dirA", L"", L""},            // trailing separator
-            {L"C:\\c7\\via\\link", L"C:\\targets\\dirA", L"", L""},         // through a user's link
+            {L"C:\\c1\\deep\\er\\link", L"C:\\targets\\dirA", L"", L""},  // parents made
+            {L"C:\\c2\\file.lnk", L"C:\\targets\\file.txt", L"", L""},    // file link
+            {L"C:\\c3\\old", L"C:\\targets\\dirB", L"", L""},             // replaces a link
+            {L"C:\\c4\\x", L"C:\\targets\\missing", L"", L""},            // no target
+            {L"C:\\c5\\real.txt", L"C:\\targets\\dirA", L"", L""},        // a real file there
+            {L"C:\\c6\\trail\\", L"C:\\targets\\dirA", L"", L""},         // trailing separator
+            {L"C:\\c7\\via\\link", L"C:\\targets\\dirA", L"", L""},       // through a user's link
         }};
     return scenario;
 }
 
 const DeferredScenario& RemoveLinksScenario() {
     static const DeferredScenario scenario = {
-        "RemoveLinks", RemoveLinks, L"Tessaline:RemoveLinks: ", PrepareRemove,
+        "RemoveLinks",
+        RemoveLinks,
+        L"Tessaline:RemoveLinks: ",
+        PrepareRemove,
         {
-            {L"C:\\r1\\a\\b\\link", L"C:\\targets\\gone", L"1", L"x"},  // removed, two levels climbed
-            {L"C:\\r2\\f.lnk", L"C:\\targets\\file.txt", L"", L""},     // file link, target a file
-            {L"C:\\r3\\d", L"C:\\targets\\dirA", L"0", L""},            // target directory stays
-            {L"C:\\r4\\none", L"C:\\targets\\gone", L"", L""},          // nothing there
-            {L"C:\\r5\\real.txt", L"C:\\targets\\gone", L"", L""},      // a real file there
-            {L"C:\\r6\\via\\link", L"C:\\targets\\gone", L"", L""},   // through a user's link
+            {L"C:\\r1\\a\\b\\link", L"C:\\targets\\gone", L"1",
+             L"x"},                                                  // removed, two levels climbed
+            {L"C:\\r2\\f.lnk", L"C:\\targets\\file.txt", L"", L""},  // file link, target a file
+            {L"C:\\r3\\d", L"C:\\targets\\dirA", L"0", L""},         // target directory stays
+            {L"C:\\r4\\none", L"C:\\targets\\gone", L"", L""},       // nothing there
+            {L"C:\\r5\\real.txt", L"C:\\targets\\gone", L"", L""},   // a real file there
+            {L"C:\\r6\\via\\link", L"C:\\targets\\gone", L"", L""},  // through a user's link
         }};
     return scenario;
 }
 
 const DeferredScenario& ReTargetLinksScenario() {
     static const DeferredScenario scenario = {
-        "ReTargetLinks", ReTargetLinks, L"Tessaline:ReTargetLinks: ", PrepareReTarget,
+        "ReTargetLinks",
+        ReTargetLinks,
+        L"Tessaline:ReTargetLinks: ",
+        PrepareReTarget,
         {
-            {L"C:\\t1\\app", L"C:\\apps1\\App 1.0", L"1", L"beta"},   // link replaced: App 1.10
-            {L"C:\\t2\\app", L"C:\\apps2\\gone", L"0", L""},          // not re-targetable
-            {L"C:\\t3\\app", L"C:\\apps1\\App 1.9", L"1", L""},       // old target still there
-            {L"C:\\t4\\app", L"C:\\apps4\\App 1.0", L"1", L"beta"},   // no candidate
-            {L"C:\\t5\\sub\\app", L"C:\\apps5\\v1", L"2", L""},       // made anew: v3
-            {L"C:\\t6\\app", L"C:\\apps6\\via\\App 1.0", L"1", L""}, // search through a user's link
+            {L"C:\\t1\\app", L"C:\\apps1\\App 1.0", L"1", L"beta"},  // link replaced: App 1.10
+            {L"C:\\t2\\app", L"C:\\apps2\\gone", L"0", L""},         // not re-targetable
+            {L"C:\\t3\\app", L"C:\\apps1\\App 1.9", L"1", L""},      // old target still there
+            {L"C:\\t4\\app", L"C:\\apps4\\App 1.0", L"1", L"beta"},  // no candidate
+            {L"C:\\t5\\sub\\app", L"C:\\apps5\\v1", L"2", L""},      // made anew: v3
+            {L"C:\\t6\\app", L"C:\\apps6\\via\\App 1.0", L"1",
+             L""},  // search through a user's link
         }};
     return scenario;
 }

@@ -12,8 +12,9 @@ namespace sessionreading {
 
 inline const std::vector<const wchar_t*>& SixProperties() {
     static const std::vector<const wchar_t*> names = {
-        L"CreateSymbolicLinks",         L"RemoveSymbolicLinks",         L"ReTargetSymbolicLinks",
-        L"CreateSymbolicLinksRollback", L"RemoveSymbolicLinksRollback", L"ReTargetSymbolicLinksRollback",
+        L"CreateSymbolicLinks",         L"RemoveSymbolicLinks",
+        L"ReTargetSymbolicLinks",       L"CreateSymbolicLinksRollback",
+        L"RemoveSymbolicLinksRollback", L"ReTargetSymbolicLinksRollback",
     };
     return names;
 }

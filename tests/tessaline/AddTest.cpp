@@ -18,10 +18,11 @@ using Lines = std::vector<std::wstring>;
 class AddCommand : public AuthoringFixture {};
 
 TEST_F(AddCommand, WritesTheRecipeBesideThePackagesOwnRowsAndCheckFindsNothing) {
-    WriteSkeleton({"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
-                   "('SetMode', 51, 'MODE', 'full')",
-                   "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES "
-                   "('SetMode', 700)"});
+    WriteSkeleton(
+        {"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+         "('SetMode', 51, 'MODE', 'full')",
+         "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES "
+         "('SetMode', 700)"});
     WriteLinks(kDemoLinks);
     ASSERT_EQ(Add(), 0) << err;
     EXPECT_EQ(err, "");
@@ -37,21 +38,23 @@ TEST_F(AddCommand, WritesTheRecipeBesideThePackagesOwnRowsAndCheckFindsNothing) 
     const Lines sequence = Rows(
         L"SELECT `Action`, `Condition`, `Sequence` FROM `InstallExecuteSequence` WHERE "
         L"`Sequence` > 999 AND `Sequence` < 4100 ORDER BY `Sequence`");
-    EXPECT_EQ(sequence,
-              (Lines{L"CostFinalize||1000", L"ScanTable||1001", L"InstallValidate||1400",
-                     L"InstallInitialize||1500",
-                     L"RemoveSymbolicLinksRollback|REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE|3499",
-                     L"RemoveFiles||3500",
-                     L"RemoveSymbolicLinks|REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE|3501",
-                     L"CreateSymbolicLinksRollback|NOT Installed|3999", L"InstallFiles||4000",
-                     L"CreateSymbolicLinks|NOT Installed OR REINSTALL|4001",
-                     L"ReTargetSymbolicLinks|REINSTALL|4002"}));
+    EXPECT_EQ(
+        sequence,
+        (Lines{L"CostFinalize||1000", L"ScanTable||1001", L"InstallValidate||1400",
+               L"InstallInitialize||1500",
+               L"RemoveSymbolicLinksRollback|REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE|3499",
+               L"RemoveFiles||3500",
+               L"RemoveSymbolicLinks|REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE|3501",
+               L"CreateSymbolicLinksRollback|NOT Installed|3999", L"InstallFiles||4000",
+               L"CreateSymbolicLinks|NOT Installed OR REINSTALL|4001",
+               L"ReTargetSymbolicLinks|REINSTALL|4002"}));
     EXPECT_EQ(Rows(L"SELECT `Action` FROM `InstallExecuteSequence` WHERE `Action` = 'SetMode'"),
               Lines{L"SetMode"});
-    EXPECT_EQ(Rows(L"SELECT * FROM `Tessaline`"),
-              (Lines{L"CurrentLink|[INSTALLDIR]current|[APPSDIR]App 1.2||1|beta",
-                     L"ReadmeLink|[INSTALLDIR]docs\\readme.txt|[INSTALLDIR]readme.txt|||",
-                     L"LegacyLink|[INSTALLDIR]legacy|[APPSDIR]App 1.2|DEMO_LEGACY_LINK = \"1\"||"}));
+    EXPECT_EQ(
+        Rows(L"SELECT * FROM `Tessaline`"),
+        (Lines{L"CurrentLink|[INSTALLDIR]current|[APPSDIR]App 1.2||1|beta",
+               L"ReadmeLink|[INSTALLDIR]docs\\readme.txt|[INSTALLDIR]readme.txt|||",
+               L"LegacyLink|[INSTALLDIR]legacy|[APPSDIR]App 1.2|DEMO_LEGACY_LINK = \"1\"||"}));
     EXPECT_EQ(Rows(L"SELECT `Column`, `Nullable`, `Category` FROM `_Validation` WHERE `Table` = "
                    L"'Tessaline'"),
               (Lines{L"Tessaline|N|Identifier", L"Symlink_|N|Formatted", L"Target_|N|Formatted",
@@ -69,8 +72,9 @@ TEST_F(AddCommand, ASecondRunReplacesTheLibrarysPiecesAndTheLinks) {
     for (const std::wstring& query : queries)
         first.push_back(Rows(query));
 
-    WriteLinks("Id,Symlink,Target,Condition,ReTarget,Exclude\n"
-               "OnlyLink,[INSTALLDIR]only,[INSTALLDIR]readme.txt,,0,\n");
+    WriteLinks(
+        "Id,Symlink,Target,Condition,ReTarget,Exclude\n"
+        "OnlyLink,[INSTALLDIR]only,[INSTALLDIR]readme.txt,,0,\n");
     ASSERT_EQ(Add(), 0) << err;
     for (size_t i = 0; i < queries.size(); ++i)
         EXPECT_EQ(Rows(queries[i]), first[i]) << "not the same after a second add: "
@@ -106,33 +110,55 @@ TEST_F(AddCommand, RefusesWithOneLineAndLeavesThePackageUntouched) {
         std::vector<std::string> arguments;  // empty: the fixture's add
         std::string line;
     } cases[] = {
-        {"a wrong header", {}, "Id,Path,Target,Condition,ReTarget,Exclude\n", {},
+        {"a wrong header",
+         {},
+         "Id,Path,Target,Condition,ReTarget,Exclude\n",
+         {},
          "links.csv: line 1: the header is 'Id,Path,Target,Condition,ReTarget,Exclude', not "
          "Id,Symlink,Target,Condition,ReTarget,Exclude"},
-        {"duplicate Ids", {}, std::string(kDemoLinks) + "ReadmeLink,[INSTALLDIR]x,[INSTALLDIR]y,,,\n",
-         {}, "links.csv: line 5: the Id 'ReadmeLink' is already used on line 3"},
-        {"an Id too long", {},
-         "Id,Symlink,Target,Condition,ReTarget,Exclude\n" + std::string(80, 'L') + ",a,b,,,\n", {},
+        {"duplicate Ids",
+         {},
+         std::string(kDemoLinks) + "ReadmeLink,[INSTALLDIR]x,[INSTALLDIR]y,,,\n",
+         {},
+         "links.csv: line 5: the Id 'ReadmeLink' is already used on line 3"},
+        {"an Id too long",
+         {},
+         "Id,Symlink,Target,Condition,ReTarget,Exclude\n" + std::string(80, 'L') + ",a,b,,,\n",
+         {},
          "links.csv: line 2: the Id '" + std::string(80, 'L') +
              "' is 80 characters long; the key column holds 72"},
-        {"a ReTarget too large", {}, "Id,Symlink,Target,Condition,ReTarget,Exclude\nA,a,b,,99999,\n",
+        {"a ReTarget too large",
+         {},
+         "Id,Symlink,Target,Condition,ReTarget,Exclude\nA,a,b,,99999,\n",
          {},
          "links.csv: line 2: the ReTarget of 'A' is '99999': it must be empty or an integer (0: "
          "never re-point, 1: re-point)"},
-        {"a character the code page lacks", {},
-         "Id,Symlink,Target,Condition,ReTarget,Exclude\nA,[INSTALLDIR]\xE2\x86\x92,b,,,\n", {},
+        {"a character the code page lacks",
+         {},
+         "Id,Symlink,Target,Condition,ReTarget,Exclude\nA,[INSTALLDIR]\xE2\x86\x92,b,,,\n",
+         {},
          "links.csv: line 2: the Symlink of 'A' holds a character the package's code page "
          "(Windows-1252) cannot store"},
         {"no room after CostFinalize",
          {"INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('Mine', 1001)"},
-         kDemoLinks, {},
+         kDemoLinks,
+         {},
          "PKG: no free sequence number after CostFinalize (1000) for ScanTable: Mine holds 1001; "
          "move that row or renumber the sequence"},
-        {"a missing DLL", {}, kDemoLinks, {"add", "PKG", "--links", "LINKS", "--dll", "/no/such.dll"},
+        {"a missing DLL",
+         {},
+         kDemoLinks,
+         {"add", "PKG", "--links", "LINKS", "--dll", "/no/such.dll"},
          "PKG: the DLL '/no/such.dll' does not exist"},
-        {"no DLL for the platform", {}, kDemoLinks, {"add", "PKG", "--links", "LINKS"},
+        {"no DLL for the platform",
+         {},
+         kDemoLinks,
+         {"add", "PKG", "--links", "LINKS"},
          "PKG: the package's summary information names no platform (Template): give --dll"},
-        {"a missing links file", {}, "", {"add", "PKG", "--links", "/no/links.csv", "--dll", "DLL"},
+        {"a missing links file",
+         {},
+         "",
+         {"add", "PKG", "--links", "/no/links.csv", "--dll", "DLL"},
          "/no/links.csv: cannot read '/no/links.csv': no such file"},
     };
     for (const auto& c : cases) {
@@ -142,9 +168,10 @@ TEST_F(AddCommand, RefusesWithOneLineAndLeavesThePackageUntouched) {
         const std::vector<std::string> entries = FolderEntries();
         std::vector<std::string> arguments = c.arguments;
         for (std::string& argument : arguments)
-            argument = argument == "PKG" ? package : argument == "LINKS" ? links
-                     : argument == "DLL"  ? dll
-                                          : argument;
+            argument = argument == "PKG"     ? package
+                       : argument == "LINKS" ? links
+                       : argument == "DLL"   ? dll
+                                             : argument;
         const int status = arguments.empty() ? Add() : Run(arguments);
         EXPECT_EQ(status, 1) << c.what;
         std::string line = c.line;
@@ -162,11 +189,11 @@ TEST_F(AddCommand, RefusesAFileThatIsNoPackage) {
     std::ofstream(package) << "not a package\n";
     WriteLinks(kDemoLinks);
     EXPECT_EQ(Add(), 1);
-    EXPECT_EQ(err, "tessaline add: cannot read package '" + package +
-                       "': not an installer package\n");
+    EXPECT_EQ(err,
+              "tessaline add: cannot read package '" + package + "': not an installer package\n");
     EXPECT_EQ(Bytes(package), "not a package\n");
-    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Tessaline.dll", "links.csv",
-                                                         "product.msi"}));
+    EXPECT_EQ(FolderEntries(),
+              (std::vector<std::string>{"Tessaline.dll", "links.csv", "product.msi"}));
 }
 
 }  // namespace

@@ -69,9 +69,9 @@ void AuthoringFixture::WriteSkeleton(const std::vector<std::string>& extra) {
         "('APPSDIR', 'INSTALLDIR', 'Apps')",
     };
     const std::pair<const char*, int> standard[] = {
-        {"CostInitialize", 800},     {"FileCost", 900},      {"CostFinalize", 1000},
-        {"InstallValidate", 1400},   {"InstallInitialize", 1500}, {"RemoveFiles", 3500},
-        {"InstallFiles", 4000},      {"RegisterProduct", 6100}, {"InstallFinalize", 6600}};
+        {"CostInitialize", 800},   {"FileCost", 900},           {"CostFinalize", 1000},
+        {"InstallValidate", 1400}, {"InstallInitialize", 1500}, {"RemoveFiles", 3500},
+        {"InstallFiles", 4000},    {"RegisterProduct", 6100},   {"InstallFinalize", 6600}};
     for (const auto& row : standard)
         sql.push_back(std::string("INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) "
                                   "VALUES ('") +

@@ -19,7 +19,8 @@ std::vector<std::wstring> TextReTargetTable(const std::wstring& reTarget) {
             L"NULL, `Target_` LONGCHAR NOT NULL, `Condition_` LONGCHAR, `ReTarget_` LONGCHAR, "
             L"`Exclude_` LONGCHAR PRIMARY KEY `Tessaline`)",
             L"INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`, `ReTarget_`) VALUES "
-            L"('CurrentLink', '[INSTALLDIR]current', '[APPSDIR]App 1.2', '" + reTarget + L"')"};
+            L"('CurrentLink', '[INSTALLDIR]current', '[APPSDIR]App 1.2', '" +
+                reTarget + L"')"};
 }
 
 std::wstring SetLink(const std::wstring& column, const std::wstring& value,
@@ -64,19 +65,22 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
         {"an immediate CreateSymbolicLinks",
          {L"UPDATE `CustomAction` SET `Type` = 1 WHERE `Action` = 'CreateSymbolicLinks'"},
          {"TSL003 error CreateSymbolicLinks"}},
-        {"a rollback after its action", {Sequence(L"CreateSymbolicLinksRollback", 4003)},
+        {"a rollback after its action",
+         {Sequence(L"CreateSymbolicLinksRollback", 4003)},
          {"TSL014 error CreateSymbolicLinksRollback"}},
-        {"ScanTable before CostFinalize", {Sequence(L"ScanTable", 999)},
+        {"ScanTable before CostFinalize",
+         {Sequence(L"ScanTable", 999)},
          {"TSL011 error ScanTable"}},
         {"a missing action",
          {L"DELETE FROM `CustomAction` WHERE `Action` = 'ReTargetSymbolicLinks'"},
          {"TSL001 error ReTargetSymbolicLinks"}},
-        {"a condition that does not parse", {SetLink(L"Condition_", L"((")},
+        {"a condition that does not parse",
+         {SetLink(L"Condition_", L"((")},
          {"TSL030 error CurrentLink"}},
-        {"an unset property in a path", {SetLink(L"Symlink_", L"[INSTALDIR]current")},
+        {"an unset property in a path",
+         {SetLink(L"Symlink_", L"[INSTALDIR]current")},
          {"TSL032 error CurrentLink"}},
-        {"a duplicate link", {AddLink(L"Again", L"[INSTALLDIR]Current\\")},
-         {"TSL037 error Again"}},
+        {"a duplicate link", {AddLink(L"Again", L"[INSTALLDIR]Current\\")}, {"TSL037 error Again"}},
         {"a non-integer ReTarget", TextReTargetTable(L"yes"), {"TSL039 error CurrentLink"}},
         {"a missing _Validation row",
          {L"DELETE FROM `_Validation` WHERE `Table` = 'Tessaline' AND `Column` = 'Exclude_'"},
@@ -93,7 +97,8 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
          {L"UPDATE `CustomAction` SET `Type` = 3073 WHERE `Action` = "
           L"'RemoveSymbolicLinksRollback'"},
          {"TSL003 error RemoveSymbolicLinksRollback"}},
-        {"no Binary row", {L"DELETE FROM `Binary` WHERE `Name` = 'TessalineDll'"},
+        {"no Binary row",
+         {L"DELETE FROM `Binary` WHERE `Name` = 'TessalineDll'"},
          {"TSL004 error ScanTable", "TSL004 error RemoveSymbolicLinksRollback",
           "TSL004 error RemoveSymbolicLinks", "TSL004 error CreateSymbolicLinksRollback",
           "TSL004 error CreateSymbolicLinks", "TSL004 error ReTargetSymbolicLinks"}},
@@ -104,19 +109,24 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
         {"an action not sequenced",
          {L"DELETE FROM `InstallExecuteSequence` WHERE `Action` = 'RemoveSymbolicLinks'"},
          {"TSL010 error RemoveSymbolicLinks"}},
-        {"a deferred action before ScanTable", {Sequence(L"ScanTable", 3600)},
+        {"a deferred action before ScanTable",
+         {Sequence(L"ScanTable", 3600)},
          {"TSL012 error ScanTable", "TSL012 error ScanTable"}},
-        {"CreateSymbolicLinks before InstallFiles", {Sequence(L"CreateSymbolicLinks", 3998)},
+        {"CreateSymbolicLinks before InstallFiles",
+         {Sequence(L"CreateSymbolicLinks", 3998)},
          {"TSL013 error CreateSymbolicLinks"}},
         {"a rollback between InstallFiles and its action",
          {Sequence(L"CreateSymbolicLinks", 4005), Sequence(L"ReTargetSymbolicLinks", 4006),
           Sequence(L"CreateSymbolicLinksRollback", 4003)},
          {"TSL013 error CreateSymbolicLinksRollback"}},
-        {"a deferred action outside the script", {Sequence(L"ReTargetSymbolicLinks", 6700)},
+        {"a deferred action outside the script",
+         {Sequence(L"ReTargetSymbolicLinks", 6700)},
          {"TSL013 error ReTargetSymbolicLinks"}},
-        {"a sequence condition that does not parse", {Condition(L"ReTargetSymbolicLinks", L"((")},
+        {"a sequence condition that does not parse",
+         {Condition(L"ReTargetSymbolicLinks", L"((")},
          {"TSL015 error ReTargetSymbolicLinks"}},
-        {"ScanTable skipped on removal", {Condition(L"ScanTable", L"NOT Installed")},
+        {"ScanTable skipped on removal",
+         {Condition(L"ScanTable", L"NOT Installed")},
          {"TSL016 error ScanTable"}},
         {"a late RemoveExistingProducts with the old removal conditions",
          {L"INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES "
@@ -143,18 +153,22 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
           L"PRIMARY KEY `Tessaline`)"},
          {"TSL021 error "}},
         {"no _Validation table", {L"DROP TABLE `_Validation`"}, {"TSL023 error "}},
-        {"a condition that differs between passes", {SetLink(L"Condition_", L"NOT Installed")},
+        {"a condition that differs between passes",
+         {SetLink(L"Condition_", L"NOT Installed")},
          {"TSL031 warning CurrentLink"}},
-        {"a relative link path", {SetLink(L"Symlink_", L"links\\current")},
+        {"a relative link path",
+         {SetLink(L"Symlink_", L"links\\current")},
          {"TSL033 error CurrentLink"}},
         {"a UNC path collapsed by nothing", {SetLink(L"Symlink_", L"\\\\server\\share\\x")}, {}},
-        {"an environment variable", {SetLink(L"Target_", L"[%ProgramFiles]\\App")},
+        {"an environment variable",
+         {SetLink(L"Target_", L"[%ProgramFiles]\\App")},
          {"TSL034 warning CurrentLink"}},
         {"a per-user folder in a per-machine package",
          {SetLink(L"Symlink_", L"[AppDataFolder]Demo\\current")},
          {"TSL035 warning CurrentLink"}},
         {"a file path", {SetLink(L"Target_", L"[#App12File]")}, {"TSL036 error CurrentLink"}},
-        {"a link inside another link", {AddLink(L"Inner", L"[INSTALLDIR]current\\inner")},
+        {"a link inside another link",
+         {AddLink(L"Inner", L"[INSTALLDIR]current\\inner")},
          {"TSL038 error Inner"}},
         {"a link inside another link's target",
          {AddLink(L"InTarget", L"[APPSDIR]App 1.2\\bin\\tool")},
@@ -162,16 +176,19 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
         {"a duplicate under another condition",
          {AddLink(L"Other", L"[INSTALLDIR]current", L"VersionNT64")},
          {"TSL037 warning Other"}},
-        {"a wildcard in Exclude_", {SetLink(L"Exclude_", L"App*beta")},
+        {"a wildcard in Exclude_",
+         {SetLink(L"Exclude_", L"App*beta")},
          {"TSL040 warning CurrentLink"}},
-        {"a control character in a path", {SetLink(L"Target_", L"[INSTALLDIR]a\x01")},
+        {"a control character in a path",
+         {SetLink(L"Target_", L"[INSTALLDIR]a\x01")},
          {"TSL041 error CurrentLink"}},
     };
     for (const auto& c : cases) {
         WriteAddedPackage();
         Change(c.change);
         EXPECT_EQ(authoringtest::Summary(Check()), c.findings) << c.fault;
-        const bool errors = !c.findings.empty() && c.findings[0].find(" error ") != std::string::npos;
+        const bool errors =
+            !c.findings.empty() && c.findings[0].find(" error ") != std::string::npos;
         EXPECT_EQ(Run({"check", package}), errors ? 1 : 0) << c.fault << "\n" << out;
     }
 }
@@ -216,8 +233,8 @@ TEST_F(CheckCommand, BadUsageAndUnreadablePackagesExitTwo) {
     EXPECT_EQ(Run({"check", package, "--links", "x"}), 2);
     EXPECT_EQ(err.substr(0, err.find('\n')), "tessaline: unknown option '--links' for check");
     EXPECT_EQ(Run({"check", temp.Path() + "/none.msi"}), 2);
-    EXPECT_EQ(err, "tessaline check: cannot read package '" + temp.Path() +
-                       "/none.msi': no such file\n");
+    EXPECT_EQ(
+        err, "tessaline check: cannot read package '" + temp.Path() + "/none.msi': no such file\n");
 }
 
 }  // namespace

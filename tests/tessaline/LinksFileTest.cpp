@@ -58,10 +58,11 @@ TEST(CsvReader, RefusesBrokenQuotingNamingTheLine) {
 TEST(LinksFile, ReadsEveryColumnAndTheLineOfEachLink) {
     std::vector<LinkDeclaration> links;
     std::string error;
-    ASSERT_TRUE(tessaline::ParseLinks(kHeader + "\r\n"
-                                                "Current,[INSTALLDIR]current,[APPSDIR]App 1.2,,1,beta|old\r\n"
-                                                "\"Odd.Name_2\",\"[INSTALLDIR]a, b\",x,\"P = \"\"1\"\"\",-0,\r\n",
-                                      links, error))
+    ASSERT_TRUE(tessaline::ParseLinks(
+        kHeader + "\r\n"
+                  "Current,[INSTALLDIR]current,[APPSDIR]App 1.2,,1,beta|old\r\n"
+                  "\"Odd.Name_2\",\"[INSTALLDIR]a, b\",x,\"P = \"\"1\"\"\",-0,\r\n",
+        links, error))
         << error;
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[0].line, 2u);
@@ -95,8 +96,10 @@ TEST(LinksFile, RefusesWhatTheTableCannotHoldWithOneLine) {
          "line 2: the Id '1st' is not an identifier (a letter or '_', then letters, digits, "
          "'_', '.')"},
         {kHeader + "\n" + ",x,y,,,\n", "line 2: the Id is empty: every link needs a name"},
-        {kHeader + "\n" + "A,,y,,,\n", "line 2: the Symlink of 'A' is empty: every link needs a path"},
-        {kHeader + "\n" + "A,x,,,,\n", "line 2: the Target of 'A' is empty: every link needs a target"},
+        {kHeader + "\n" + "A,,y,,,\n",
+         "line 2: the Symlink of 'A' is empty: every link needs a path"},
+        {kHeader + "\n" + "A,x,,,,\n",
+         "line 2: the Target of 'A' is empty: every link needs a target"},
         {kHeader + "\n" + "A,x,y,,yes,\n",
          "line 2: the ReTarget of 'A' is 'yes': it must be empty or an integer (0: never "
          "re-point, 1: re-point)"},

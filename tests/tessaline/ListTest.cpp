@@ -111,10 +111,11 @@ Expected FromLog(const LoggedRow& row) {
 class ListCommand : public AuthoringFixture {
 protected:
     void WriteVariedPackage() {
-        WriteSkeleton({"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
-                       "('SetModeDir', 51, 'MODEDIR', '[ProgramFilesFolder]Modes\\')",
-                       "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES "
-                       "('SetModeDir', 950)"});
+        WriteSkeleton(
+            {"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+             "('SetModeDir', 51, 'MODEDIR', '[ProgramFilesFolder]Modes\\')",
+             "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES "
+             "('SetModeDir', 950)"});
         WriteLinks(kVariedLinks);
         ASSERT_EQ(Add(), 0) << err;
     }
@@ -154,8 +155,9 @@ protected:
                     << id;
             }
             if (expected.outcome == LinkOutcome::NotAbsolute) {
-                EXPECT_EQ(log.rows[i].failedLine,
-                          L"Failed: the link path is not an absolute path: " + link.schedule.symlink)
+                EXPECT_EQ(
+                    log.rows[i].failedLine,
+                    L"Failed: the link path is not an absolute path: " + link.schedule.symlink)
                     << id;
             }
             if (link.schedule.outcome == LinkOutcome::Scheduled)
@@ -174,14 +176,13 @@ protected:
 TEST_F(ListCommand, AgreesWithScanTableInEveryModeAndWithEveryProperty) {
     WriteVariedPackage();
     ExpectAgreement({});
-    EXPECT_EQ(outcomes,
-              (std::vector<std::string>{
-                  "Plain ", "FalseByDefault the condition is false",
-                  "Unparsed the condition does not parse",
-                  "Empty the link or the target formats to nothing",
-                  "Misspelt the link path is not an absolute path", "Share ", "Runs ",
-                  "RemovalOnly the condition is false", "FromAction ",
-                  "NoXml a value holds a character the link list cannot carry"}))
+    EXPECT_EQ(outcomes, (std::vector<std::string>{
+                            "Plain ", "FalseByDefault the condition is false",
+                            "Unparsed the condition does not parse",
+                            "Empty the link or the target formats to nothing",
+                            "Misspelt the link path is not an absolute path", "Share ", "Runs ",
+                            "RemovalOnly the condition is false", "FromAction ",
+                            "NoXml a value holds a character the link list cannot carry"}))
         << "every decision is met once";
     ExpectAgreement({"--property", "DEMO=1", "--property", "INSTALDIR=D:\\Typo\\"});
     ExpectAgreement({"--uninstall"});
@@ -226,10 +227,12 @@ TEST_F(ListCommand, PrintsATableOrJsonAndSaysWhenTheTableCannotBeRead) {
 
     Change({L"DROP TABLE `Tessaline`"});
     EXPECT_EQ(Run({"list", package}), 1);
-    EXPECT_EQ(err, "tessaline list: the package has no Tessaline table: ScanTable's query fails "
-                   "and nothing is scheduled\n");
+    EXPECT_EQ(err,
+              "tessaline list: the package has no Tessaline table: ScanTable's query fails "
+              "and nothing is scheduled\n");
     EXPECT_EQ(Run({"list", package, "--repair", "--uninstall"}), 2);
-    EXPECT_EQ(err.substr(0, err.find('\n')), "tessaline: --uninstall and --repair exclude each other");
+    EXPECT_EQ(err.substr(0, err.find('\n')),
+              "tessaline: --uninstall and --repair exclude each other");
 }
 
 }  // namespace

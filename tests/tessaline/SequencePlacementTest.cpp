@@ -11,10 +11,10 @@ using Rows = std::vector<SequenceEntry>;
 
 // The rows wixl writes for a package with files.
 Rows Standard() {
-    return {{L"CostInitialize", L"", 800}, {L"FileCost", L"", 900},
-            {L"CostFinalize", L"", 1000},  {L"InstallValidate", L"", 1400},
+    return {{L"CostInitialize", L"", 800},     {L"FileCost", L"", 900},
+            {L"CostFinalize", L"", 1000},      {L"InstallValidate", L"", 1400},
             {L"InstallInitialize", L"", 1500}, {L"RemoveFiles", L"", 3500},
-            {L"InstallFiles", L"", 4000},  {L"InstallFinalize", L"", 6600}};
+            {L"InstallFiles", L"", 4000},      {L"InstallFinalize", L"", 6600}};
 }
 
 TEST(SequencePlacement, PutsEachActionNextToItsAnchorWithTheRecipesCondition) {
@@ -42,8 +42,7 @@ TEST(SequencePlacement, PutsEachActionNextToItsAnchorWithTheRecipesCondition) {
 }
 
 TEST(SequencePlacement, FollowsAnchorsWhereverThePackageHasThem) {
-    Rows rows = {{L"InstallFiles", L"", 20}, {L"RemoveFiles", L"", 10},
-                 {L"CostFinalize", L"", 5}};
+    Rows rows = {{L"InstallFiles", L"", 20}, {L"RemoveFiles", L"", 10}, {L"CostFinalize", L"", 5}};
     Rows placed;
     std::string error;
     ASSERT_TRUE(tessaline::PlaceRecipe(rows, placed, error)) << error;
@@ -60,19 +59,29 @@ TEST(SequencePlacement, RefusesWhenAnAnchorIsMissingOrItsNeighbourIsTaken) {
         const wchar_t* dropped;
         std::string error;
     } cases[] = {
-        {"no InstallFiles", {}, L"InstallFiles",
+        {"no InstallFiles",
+         {},
+         L"InstallFiles",
          "the package's InstallExecuteSequence has no InstallFiles: cannot place "
          "CreateSymbolicLinksRollback before it"},
-        {"no CostFinalize", {}, L"CostFinalize",
+        {"no CostFinalize",
+         {},
+         L"CostFinalize",
          "the package's InstallExecuteSequence has no CostFinalize: cannot place ScanTable "
          "after it"},
-        {"1001 taken", {{L"MyAction", L"", 1001}}, nullptr,
+        {"1001 taken",
+         {{L"MyAction", L"", 1001}},
+         nullptr,
          "no free sequence number after CostFinalize (1000) for ScanTable: MyAction holds 1001; "
          "move that row or renumber the sequence"},
-        {"4002 taken", {{L"Other", L"", 4002}}, nullptr,
+        {"4002 taken",
+         {{L"Other", L"", 4002}},
+         nullptr,
          "no free sequence number after CreateSymbolicLinks (4001) for ReTargetSymbolicLinks: "
          "Other holds 4002; move that row or renumber the sequence"},
-        {"3499 taken", {{L"Other", L"", 3499}}, nullptr,
+        {"3499 taken",
+         {{L"Other", L"", 3499}},
+         nullptr,
          "no free sequence number before RemoveFiles (3500) for RemoveSymbolicLinksRollback: "
          "Other holds 3499; move that row or renumber the sequence"},
     };

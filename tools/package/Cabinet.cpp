@@ -31,7 +31,8 @@ bool ExtractCabinet(const std::string& cabinetPath, const std::string& directory
                     std::set<std::string>& extracted, std::string& error) {
     standin::ErrorSlot slot;
     const standin::GObjectOwner<GFile> source(g_file_new_for_path(cabinetPath.c_str()));
-    const standin::GObjectOwner<GFileInputStream> input(g_file_read(source.get(), nullptr, slot.Take()));
+    const standin::GObjectOwner<GFileInputStream> input(
+        g_file_read(source.get(), nullptr, slot.Take()));
     if (!input) {
         error = slot.Message();
         return false;

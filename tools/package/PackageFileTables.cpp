@@ -28,8 +28,7 @@ enum MediaColumn { kMediaDiskId, kMediaLastSequence, kMediaCabinet };
 const wchar_t* const kMediaQuery = L"SELECT `DiskId`, `LastSequence`, `Cabinet` FROM `Media`";
 
 enum CreateFolderColumn { kCreateFolderDirectory, kCreateFolderComponent };
-const wchar_t* const kCreateFolderQuery =
-    L"SELECT `Directory_`, `Component_` FROM `CreateFolder`";
+const wchar_t* const kCreateFolderQuery = L"SELECT `Directory_`, `Component_` FROM `CreateFolder`";
 
 enum RemoveFileColumn {
     kRemoveFileKey,
@@ -61,10 +60,9 @@ PackageFileTables ReadPackageFileTables(MSIHANDLE database) {
     for (const Row& row : rows)
         tables.media.push_back({Number(row, kMediaDiskId), Number(row, kMediaLastSequence),
                                 Field(row, kMediaCabinet)});
-    std::stable_sort(tables.media.begin(), tables.media.end(),
-                     [](const MediaRow& a, const MediaRow& b) {
-                         return a.lastSequence < b.lastSequence;
-                     });
+    std::stable_sort(
+        tables.media.begin(), tables.media.end(),
+        [](const MediaRow& a, const MediaRow& b) { return a.lastSequence < b.lastSequence; });
     rows.clear();
     ReadRows(database, kCreateFolderQuery, rows);
     for (const Row& row : rows)

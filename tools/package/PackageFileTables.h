@@ -11,12 +11,12 @@
 namespace package {
 
 struct FileRow {
-    std::wstring file;       // key; also the file's name inside its cabinet
+    std::wstring file;  // key; also the file's name inside its cabinet
     std::wstring component;
-    std::wstring fileName;   // "short|long" or one name
-    std::wstring size;       // as the table holds it
+    std::wstring fileName;  // "short|long" or one name
+    std::wstring size;      // as the table holds it
     long attributes = 0;
-    long sequence = 0;       // places the file on a medium
+    long sequence = 0;  // places the file on a medium
 };
 
 struct ComponentRow {
@@ -27,8 +27,8 @@ struct ComponentRow {
 
 struct MediaRow {
     long diskId = 0;
-    long lastSequence = 0;   // the medium holds files up to this sequence number
-    std::wstring cabinet;    // "#name": a stream of the package; else a file beside it; empty: none
+    long lastSequence = 0;  // the medium holds files up to this sequence number
+    std::wstring cabinet;   // "#name": a stream of the package; else a file beside it; empty: none
 };
 
 struct CreateFolderRow {

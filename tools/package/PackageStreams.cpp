@@ -5,8 +5,8 @@
 
 namespace package {
 
-bool SaveStream(const std::string& packagePath, const std::wstring& name,
-                const std::string& toFile, std::string& error) {
+bool SaveStream(const std::string& packagePath, const std::wstring& name, const std::string& toFile,
+                std::string& error) {
     standin::QuietLibmsiOnce();
     standin::ErrorSlot slot;
     const standin::DatabaseOwner database(
@@ -37,11 +37,11 @@ bool SaveStream(const std::string& packagePath, const std::wstring& name,
     const standin::GObjectOwner<GFileOutputStream> output(g_file_replace(
         file.get(), nullptr, FALSE, G_FILE_CREATE_REPLACE_DESTINATION, nullptr, slot.Take()));
     if (!input || !output ||
-        g_output_stream_splice(G_OUTPUT_STREAM(output.get()), input.get(),
-                               static_cast<GOutputStreamSpliceFlags>(
-                                   G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
-                                   G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
-                               nullptr, slot.Take()) < 0) {
+        g_output_stream_splice(
+            G_OUTPUT_STREAM(output.get()), input.get(),
+            static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
+                                                  G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
+            nullptr, slot.Take()) < 0) {
         error = "cannot copy the stream '" + utf8Name + "' to " + toFile + ": " + slot.Message();
         return false;
     }

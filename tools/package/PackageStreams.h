@@ -9,7 +9,7 @@ namespace package {
 // Copies the stream `name` of the package at `packagePath` into the file
 // `toFile` (made or replaced). False with `error` (one line) when the package
 // cannot be read, holds no such stream, or the file cannot be written.
-bool SaveStream(const std::string& packagePath, const std::wstring& name,
-                const std::string& toFile, std::string& error);
+bool SaveStream(const std::string& packagePath, const std::wstring& name, const std::string& toFile,
+                std::string& error);
 
 }  // namespace package

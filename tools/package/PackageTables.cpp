@@ -19,8 +19,7 @@ std::map<std::wstring, CustomAction> ReadCustomActions(MSIHANDLE database) {
 bool ReadSequence(MSIHANDLE database, std::vector<SequenceRow>& sequence) {
     std::vector<Row> rows;
     if (!ReadRows(database,
-                  L"SELECT `Action`, `Condition`, `Sequence` FROM `InstallExecuteSequence`",
-                  rows))
+                  L"SELECT `Action`, `Condition`, `Sequence` FROM `InstallExecuteSequence`", rows))
         return false;
     for (const Row& row : rows) {
         const std::wstring number = Field(row, 2);
@@ -30,10 +29,9 @@ bool ReadSequence(MSIHANDLE database, std::vector<SequenceRow>& sequence) {
             continue;
         sequence.push_back({Field(row, 0), Field(row, 1), value});
     }
-    std::stable_sort(sequence.begin(), sequence.end(),
-                     [](const SequenceRow& a, const SequenceRow& b) {
-                         return a.sequence < b.sequence;
-                     });
+    std::stable_sort(
+        sequence.begin(), sequence.end(),
+        [](const SequenceRow& a, const SequenceRow& b) { return a.sequence < b.sequence; });
     return true;
 }
 

@@ -23,10 +23,10 @@ std::vector<ColumnSchema> ReadTableSchema(MSIHANDLE database, const std::wstring
     std::vector<Row> rows;
     // A name holding a quote cannot be a table's: libmsi's SQL has no escape.
     if (table.find(L'\'') != std::wstring::npos ||
-        !ReadRows(database,
-                  L"SELECT `Number`, `Name`, `Type` FROM `_Columns` WHERE `Table` = '" + table +
-                      L"'",
-                  rows))
+        !ReadRows(
+            database,
+            L"SELECT `Number`, `Name`, `Type` FROM `_Columns` WHERE `Table` = '" + table + L"'",
+            rows))
         return {};
     std::vector<std::pair<long, ColumnSchema>> numbered;
     for (const Row& row : rows) {

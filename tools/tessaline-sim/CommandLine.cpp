@@ -12,9 +12,13 @@ using package::ParseProperty;
 
 namespace {
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // "\\\\server\\share": a server name and a share name, nothing more.
 bool IsShareName(const std::string& text) {
@@ -30,13 +34,15 @@ bool ParseDrive(const std::string& text, DriveMapping& drive, std::string& error
     const std::string::size_type equals = text.find('=');
     const std::string volume = text.substr(0, equals);
     const bool letter = volume.size() == 1 && IsAsciiLetter(volume[0]);
-    if (equals == std::string::npos || equals + 1 == text.size() || (!letter && !IsShareName(volume))) {
+    if (equals == std::string::npos || equals + 1 == text.size() ||
+        (!letter && !IsShareName(volume))) {
         error = "bad drive mapping '" + text +
                 "': expected X=DIR with X a letter A-Z, or \\\\server\\share=DIR";
         return false;
     }
     if (letter)
-        drive.volume = std::wstring(1, static_cast<wchar_t>(volume[0] >= 'a' ? volume[0] - 'a' + 'A' : volume[0]));
+        drive.volume = std::wstring(
+            1, static_cast<wchar_t>(volume[0] >= 'a' ? volume[0] - 'a' + 'A' : volume[0]));
     else
         drive.volume = standin::FromUtf8(volume);
     drive.directory = text.substr(equals + 1);
@@ -101,8 +107,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
             return false;
         } else {
             if (packageGiven) {
-                error = "more than one package given ('" + options.package + "', '" + argument +
-                        "')";
+                error =
+                    "more than one package given ('" + options.package + "', '" + argument + "')";
                 return false;
             }
             packageGiven = true;

@@ -38,7 +38,9 @@ std::vector<std::wstring> FolderPrefixes(const std::wstring& directory) {
     return prefixes;
 }
 
-bool IsFileKind(EntryKind kind) { return kind == EntryKind::File || kind == EntryKind::FileLink; }
+bool IsFileKind(EntryKind kind) {
+    return kind == EntryKind::File || kind == EntryKind::FileLink;
+}
 
 bool IsEmptyDirectory(const std::string& posixPath) {
     DIR* directory = opendir(posixPath.c_str());
@@ -57,7 +59,8 @@ bool IsEmptyDirectory(const std::string& posixPath) {
 
 // The files (and file links) of `directory` that `pattern` matches, as
 // the system's listing matches them (* and ?, letters without regard to case).
-std::vector<std::wstring> FilesMatching(const std::wstring& directory, const std::wstring& pattern) {
+std::vector<std::wstring> FilesMatching(const std::wstring& directory,
+                                        const std::wstring& pattern) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
     const linkops::FindHandle listing(FindFirstFileW((directory + pattern).c_str(), &found));
@@ -75,7 +78,9 @@ std::string Directory(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-std::wstring Wide(const std::string& text) { return FromUtf8(text); }
+std::wstring Wide(const std::string& text) {
+    return FromUtf8(text);
+}
 
 }  // namespace
 
@@ -150,7 +155,8 @@ void FileActions::InstallFiles(const FileStep& step, FileUndo& undo) {
         const std::string staging = cabinetFile.empty() ? std::string() : folder_.NewPath(error);
         if (staging.empty() || mkdir(staging.c_str(), 0700) != 0) {
             report_.FileActionFailed(step.action + L": the cabinet " + cabinet.first +
-                                     L" cannot be read: " + Wide(error.empty() ? std::strerror(errno) : error));
+                                     L" cannot be read: " +
+                                     Wide(error.empty() ? std::strerror(errno) : error));
             continue;
         }
         std::map<std::string, std::string> wanted;  // cabinet name -> staged name
@@ -166,8 +172,8 @@ void FileActions::InstallFiles(const FileStep& step, FileUndo& undo) {
                 pending[index].staged = staging + "/" + wanted[key];
             else if (error.empty())
                 report_.FileActionFailed(step.action + L": the cabinet " + cabinet.first +
-                                         L" holds no file " + pending[index].file->key +
-                                         L": " + pending[index].file->name + L" not laid out");
+                                         L" holds no file " + pending[index].file->key + L": " +
+                                         pending[index].file->name + L" not laid out");
         }
     }
 
@@ -192,14 +198,15 @@ void FileActions::InstallFiles(const FileStep& step, FileUndo& undo) {
         if (!MoveEntry(item.staged, item.target, error)) {
             report_.FileActionFailed(step.action + L": " + path + L" cannot be laid out: " +
                                      Wide(error));
-            if (change.kind == FileChange::Kind::Replaced && !MoveEntry(change.kept, item.target, error))
+            if (change.kind == FileChange::Kind::Replaced &&
+                !MoveEntry(change.kept, item.target, error))
                 report_.FileActionFailed(step.action + L": the earlier " + path +
                                          L" cannot be put back: " + Wide(error));
             continue;
         }
         undo.push_back(change);
-        report_.FileLine(L"File: " + file.name + L", Directory: " + file.directory +
-                         L", Size: " + file.size);
+        report_.FileLine(L"File: " + file.name + L", Directory: " + file.directory + L", Size: " +
+                         file.size);
     }
 }
 
@@ -213,8 +220,9 @@ bool FileActions::MakeFolders(const std::wstring& directory, const std::wstring&
         if (posix.empty() || kind != EntryKind::Missing || mkdir(posix.c_str(), 0777) != 0) {
             report_.FileActionFailed(action + L": the folder " + folder + L" cannot be made" +
                                      (posix.empty() ? std::wstring(L": it is on no mapped drive")
-                                      : kind != EntryKind::Missing ? std::wstring(L": a file is there")
-                                                                    : L": " + Wide(std::strerror(errno))));
+                                      : kind != EntryKind::Missing
+                                          ? std::wstring(L": a file is there")
+                                          : L": " + Wide(std::strerror(errno))));
             return false;
         }
         undo.push_back({FileChange::Kind::MadeFolder, folder, posix, std::string()});

@@ -18,7 +18,7 @@ struct FileChange {
     Kind kind;
     std::wstring windowsPath;  // as the lines name it; a folder's ends with a backslash
     std::string posixPath;
-    std::string kept;          // Replaced, RemovedFile: where the earlier file waits
+    std::string kept;  // Replaced, RemovedFile: where the earlier file waits
 };
 using FileUndo = std::vector<FileChange>;
 

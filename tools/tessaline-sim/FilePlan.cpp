@@ -158,9 +158,8 @@ void FilePlanner::AddFolderChain(const std::wstring& directory, bool stopAtCreat
     std::set<std::wstring> visited;
     for (std::wstring key = directory; !key.empty() && visited.insert(key).second;) {
         const auto row = directories_.find(key);
-        if (row == directories_.end() || row->second.parent.empty() ||
-            row->second.parent == key || IsStandardFolder(key) ||
-            (stopAtCreatedFolder && createdFolders_.count(key)))
+        if (row == directories_.end() || row->second.parent.empty() || row->second.parent == key ||
+            IsStandardFolder(key) || (stopAtCreatedFolder && createdFolders_.count(key)))
             return;
         const std::wstring path = DirectoryPath(key, action);
         if (path.empty() || IsVolumeRoot(path) || protected_.count(FolderKey(path)))
@@ -236,7 +235,8 @@ void FilePlanner::PlanInstallFiles(Change change, const std::set<std::wstring>& 
                                      name + L"\", which names no single file: not laid out");
             continue;
         }
-        const std::wstring directory = DirectoryPath(componentDirectory[row.component], step.action);
+        const std::wstring directory =
+            DirectoryPath(componentDirectory[row.component], step.action);
         if (directory.empty())
             continue;
         const package::MediaRow* medium = package::MediumOf(tables_.media, row.sequence);
@@ -288,7 +288,8 @@ void FilePlanner::PlanRemoveFiles(Change change, const std::set<std::wstring>& c
             step.removePatterns.push_back({pattern, directory});
         } else {
             report_.FileActionFailed(step.action + L": the RemoveFile row " + row.key +
-                                     L" names \"" + pattern + L"\", which names no file: passed over");
+                                     L" names \"" + pattern +
+                                     L"\", which names no file: passed over");
         }
     }
     OrderFoldersForRemoval(step.emptyFolders);

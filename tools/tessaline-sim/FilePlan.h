@@ -50,8 +50,8 @@ private:
     package::PackageFileTables tables_;
     std::map<std::wstring, package::DirectoryRow> directories_;
     std::set<std::wstring> createdFolders_;  // directories of CreateFolder rows
-    std::set<std::wstring> protected_;  // ProtectedFolders() when the step is planned
-    std::set<std::wstring> noted_;  // each problem is noted once a run
+    std::set<std::wstring> protected_;       // ProtectedFolders() when the step is planned
+    std::set<std::wstring> noted_;           // each problem is noted once a run
 };
 
 // Deepest first, each folder once (names compared as Windows does, without

@@ -81,7 +81,8 @@ Script PackageRun::Walk() {
     if (!costFinalizeSequenced)
         ResolveDirectoryProperties();
 
-    const std::map<std::wstring, CustomAction> customActions = package::ReadCustomActions(database_);
+    const std::map<std::wstring, CustomAction> customActions =
+        package::ReadCustomActions(database_);
     for (const SequenceRow& row : sequence) {
         // Every row's condition, as the installer evaluates them, also of an
         // action the simulator does not perform.

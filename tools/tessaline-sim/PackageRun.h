@@ -24,7 +24,8 @@ public:
 
     // Property table, then the mode's properties, then `properties` in order,
     // then the standard folders that are still unset.
-    void SetProperties(Mode mode, const std::vector<std::pair<std::wstring, std::wstring>>& properties);
+    void SetProperties(Mode mode,
+                       const std::vector<std::pair<std::wstring, std::wstring>>& properties);
 
     // Walks the sequence and answers the script it wrote.
     Script Walk();

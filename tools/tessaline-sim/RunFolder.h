@@ -24,8 +24,9 @@ private:
     unsigned long used_ = 0;
 };
 
-// Moves the file or link at `from` to `to`, replacing a file or link there: a rename, or between file systems a copy (a link as a link)
-// and the removal of `from`. False with `error` (the system's reason).
+// Moves the file or link at `from` to `to`, replacing a file or link there: a rename, or between
+// file systems a copy (a link as a link) and the removal of `from`. False with `error` (the
+// system's reason).
 bool MoveEntry(const std::string& from, const std::string& to, std::string& error);
 
 }  // namespace tessalinesim

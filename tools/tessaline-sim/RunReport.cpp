@@ -22,7 +22,8 @@ bool StartsWith(std::wstring_view text, std::wstring_view start) {
 }
 
 bool EndsWith(std::wstring_view text, std::wstring_view end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 }  // namespace
@@ -58,7 +59,9 @@ void RunReport::LogLine(const std::wstring& line) {
         ++skipped_;
 }
 
-void RunReport::FileLine(const std::wstring& line) { out_ << standin::ToUtf8(line) << '\n'; }
+void RunReport::FileLine(const std::wstring& line) {
+    out_ << standin::ToUtf8(line) << '\n';
+}
 
 void RunReport::Note(const std::wstring& line) {
     err_ << "tessaline-sim: note: " << standin::ToUtf8(line) << '\n';

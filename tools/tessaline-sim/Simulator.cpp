@@ -51,8 +51,7 @@ public:
 
 }  // namespace
 
-int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out,
-                 std::ostream& err) {
+int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     Options options;
     std::string error;
     if (!ParseCommandLine(arguments, options, error))

@@ -14,7 +14,6 @@ constexpr int kExitBadUsage = 2;
 constexpr int kExitStrictFailed = 3;  // --strict, and something failed
 
 // `arguments` without the program name.
-int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out,
-                 std::ostream& err);
+int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace tessalinesim

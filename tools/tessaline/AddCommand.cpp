@@ -31,9 +31,12 @@ bool IsRegularFile(const std::string& path) {
 bool CheckStorable(const std::vector<LinkDeclaration>& links, std::string& error) {
     for (const LinkDeclaration& link : links) {
         const std::pair<const char*, const std::wstring*> values[] = {
-            {"Id", &link.id},           {"Symlink", &link.symlink},
-            {"Target", &link.target},   {"Condition", &link.condition},
-            {"ReTarget", &link.reTarget}, {"Exclude", &link.exclude}};
+            {"Id", &link.id},
+            {"Symlink", &link.symlink},
+            {"Target", &link.target},
+            {"Condition", &link.condition},
+            {"ReTarget", &link.reTarget},
+            {"Exclude", &link.exclude}};
         for (const auto& value : values) {
             if (!standin::UnstorableText(ToUtf8(*value.second)).empty()) {
                 error = "line " + std::to_string(link.line) + ": the " + value.first + " of '" +
@@ -106,8 +109,8 @@ bool PlaceActions(PackageEditor& editor, std::vector<SequenceEntry>& placed, std
         return false;
     }
     std::vector<std::vector<std::wstring>> rows;
-    if (!editor.Select(L"SELECT `Action`, `Condition`, `Sequence` FROM `InstallExecuteSequence`", {},
-                       rows, error))
+    if (!editor.Select(L"SELECT `Action`, `Condition`, `Sequence` FROM `InstallExecuteSequence`",
+                       {}, rows, error))
         return false;
     std::vector<SequenceEntry> existing;
     for (const auto& row : rows) {
@@ -138,8 +141,7 @@ private:
     }
 
     bool CreateIfMissing(const std::wstring& table, const std::wstring& columns) {
-        return editor_.HasTable(table) ||
-               Run(L"CREATE TABLE `" + table + L"` (" + columns + L")");
+        return editor_.HasTable(table) || Run(L"CREATE TABLE `" + table + L"` (" + columns + L")");
     }
 
     bool WriteBinary(const std::string& dll) {
@@ -193,9 +195,8 @@ private:
              !Run(L"DROP TABLE `" + std::wstring(kTableName) + L"`")) ||
             !Run(L"CREATE TABLE `" + std::wstring(kTableName) + L"` (" + columns + L")"))
             return false;
-        const std::wstring insert =
-            L"INSERT INTO `" + std::wstring(kTableName) + L"` (" + names + L") VALUES (" +
-            markers + L")";
+        const std::wstring insert = L"INSERT INTO `" + std::wstring(kTableName) + L"` (" + names +
+                                    L") VALUES (" + markers + L")";
         for (const LinkDeclaration& link : links) {
             const SqlValue reTarget = link.reTarget.empty()
                                           ? SqlValue::Null()
@@ -265,7 +266,8 @@ int RunAdd(const Options& options, const std::string& commandDirectory, std::ost
     StagedFile staged;
     if (!staged.Create(output, error))
         return Refuse(err, "cannot write a file beside '" + output + "': " + error);
-    std::unique_ptr<PackageEditor> editor = PackageEditor::Open(options.package, staged.Path(), error);
+    std::unique_ptr<PackageEditor> editor =
+        PackageEditor::Open(options.package, staged.Path(), error);
     if (!editor)
         return Refuse(err, "cannot read package '" + options.package + "': " + error);
 

@@ -21,7 +21,9 @@ const wchar_t* const kSequence = L"InstallExecuteSequence";
 constexpr long kKindBits = package::kBaseTypeMask | package::kRollback | package::kCommit |
                            package::kInScript | package::kNoImpersonation;
 
-std::wstring Number(long value) { return std::to_wstring(value); }
+std::wstring Number(long value) {
+    return std::to_wstring(value);
+}
 
 bool ReadType(const std::wstring& text, long& type) {
     wchar_t* end = nullptr;
@@ -152,8 +154,8 @@ private:
         if (anchor == 0 || number <= anchor) {
             findings_.Error("TSL011", kSequence, scan_,
                             At(scan_) + L" is not after " +
-                                (anchor ? At(recipe.anchor) : std::wstring(recipe.anchor)) +
-                                L": " + recipe.why,
+                                (anchor ? At(recipe.anchor) : std::wstring(recipe.anchor)) + L": " +
+                                recipe.why,
                             L"sequence it " + Placement(recipe));
         }
         for (const RecipeAction& other : RecipeActions()) {
@@ -182,7 +184,8 @@ private:
             if (undone != 0 && number > undone && BesideAnchor(*undoneRecipe, undone)) {
                 findings_.Error("TSL014", kSequence, name,
                                 At(name) + L" comes after the action it undoes, " +
-                                    At(recipe.undoes) + L": a failure between the two leaves "
+                                    At(recipe.undoes) +
+                                    L": a failure between the two leaves "
                                     L"the links it should undo",
                                 L"sequence it " + Placement(recipe));
                 return;
@@ -193,12 +196,11 @@ private:
         const long first = package_.SequenceOf(L"InstallInitialize");
         const long last = package_.SequenceOf(L"InstallFinalize");
         if (!placed)
-            findings_.Error("TSL013", kSequence, name,
-                            At(name) + (recipe.side == Side::After ? L" is not after "
-                                                                   : L" is not before ") +
-                                (anchor ? At(recipe.anchor) : std::wstring(recipe.anchor)) +
-                                L": " + recipe.why,
-                            L"sequence it " + Placement(recipe));
+            findings_.Error(
+                "TSL013", kSequence, name,
+                At(name) + (recipe.side == Side::After ? L" is not after " : L" is not before ") +
+                    (anchor ? At(recipe.anchor) : std::wstring(recipe.anchor)) + L": " + recipe.why,
+                L"sequence it " + Placement(recipe));
         else if ((first && number < first) || (last && number > last))
             findings_.Error("TSL013", kSequence, name,
                             At(name) + L" lies outside the script, between " +
@@ -213,7 +215,8 @@ private:
         const long removal = package_.SequenceOf(L"RemoveExistingProducts");
         if (removal == 0)
             return false;
-        for (const wchar_t* action : {L"InstallExecute", L"InstallExecuteAgain", L"InstallFinalize"}) {
+        for (const wchar_t* action :
+             {L"InstallExecute", L"InstallExecuteAgain", L"InstallFinalize"}) {
             const long number = package_.SequenceOf(action);
             if (number != 0 && removal > number)
                 return true;
@@ -305,8 +308,7 @@ void CheckCustomActions(const PackageView& package, Findings& findings) {
         const CustomActionKind kind =
             package::ClassifyCustomAction(action.second.type, action.second.target);
         const bool script = kind == CustomActionKind::Deferred ||
-                            kind == CustomActionKind::Rollback ||
-                            kind == CustomActionKind::Commit;
+                            kind == CustomActionKind::Rollback || kind == CustomActionKind::Commit;
         if (script && !IsPublishedName(action.first))
             findings.Error("TSL005", kCustomAction, action.first,
                            action.first + L" runs " + action.second.target +

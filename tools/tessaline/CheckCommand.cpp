@@ -44,8 +44,7 @@ void WriteText(std::ostream& out, const std::string& package, const Findings& fi
     std::vector<TableCells> rows;
     for (const Finding& finding : findings.All()) {
         (finding.severity == Severity::Error ? errors : warnings) += 1;
-        const std::wstring where =
-            finding.table + (finding.row.empty() ? L"" : L" " + finding.row);
+        const std::wstring where = finding.table + (finding.row.empty() ? L"" : L" " + finding.row);
         rows.push_back({SeverityText(finding.severity), standin::FromUtf8(finding.code), where,
                         finding.message});
         rows.push_back({L"", L"", L"", L"fix: " + finding.fix});

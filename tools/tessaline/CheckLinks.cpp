@@ -19,12 +19,12 @@ namespace {
 
 // A path column as it formats, and what it refers to on the way.
 struct FormattedPath {
-    std::wstring text;                    // formatted, backslash runs collapsed
-    std::vector<std::wstring> properties; // every property it looked up, in order
-    std::vector<std::wstring> unset;      // those that had no value
-    bool environment = false;             // "[%NAME]"
-    bool fileOrComponent = false;         // "[#file]", "[!file]", "[$component]"
-    bool known = false;                   // absolute, and what the installer will see
+    std::wstring text;                     // formatted, backslash runs collapsed
+    std::vector<std::wstring> properties;  // every property it looked up, in order
+    std::vector<std::wstring> unset;       // those that had no value
+    bool environment = false;              // "[%NAME]"
+    bool fileOrComponent = false;          // "[#file]", "[!file]", "[$component]"
+    bool known = false;                    // absolute, and what the installer will see
 };
 
 FormattedPath FormatPath(MSIHANDLE session, const std::wstring& raw) {
@@ -105,8 +105,8 @@ private:
                   L"ScanTable drops the row",
                   L"remove the control character");
         if (symlink.known)
-            places_.push_back({PathKey(symlink.text), target.known ? PathKey(target.text) : L"",
-                               index});
+            places_.push_back(
+                {PathKey(symlink.text), target.known ? PathKey(target.text) : L"", index});
     }
 
     void CheckCondition(const LinkTableRow& row) {
@@ -170,16 +170,18 @@ private:
         if (path.environment) {
             decided = false;
             Warning("TSL034", row,
-                    column + L" refers to an environment variable: its value at removal may "
-                             L"differ from the one at installation",
+                    column +
+                        L" refers to an environment variable: its value at removal may "
+                        L"differ from the one at installation",
                     L"use a directory property ([ProgramFilesFolder], [INSTALLDIR]...)");
         }
         if (path.fileOrComponent) {
             decided = false;
             Error("TSL036", row,
-                  column + L" refers to a file or component path ([#...], [!...], [$...]), "
-                           L"which formats to nothing while its component is removed: "
-                           L"ScanTable skips the row at removal and the link stays",
+                  column +
+                      L" refers to a file or component path ([#...], [!...], [$...]), "
+                      L"which formats to nothing while its component is removed: "
+                      L"ScanTable skips the row at removal and the link stays",
                   L"write the path from the directory's property and the file name, such as "
                   L"[INSTALLDIR]readme.txt");
         }
@@ -200,8 +202,9 @@ private:
                   L"start it with a directory property such as [INSTALLDIR], or a drive");
         if (!xmldom::IsXmlText(path.text))
             Error("TSL041", row,
-                  column + L" holds a character the link list cannot carry: ScanTable drops "
-                           L"the row",
+                  column +
+                      L" holds a character the link list cannot carry: ScanTable drops "
+                      L"the row",
                   L"remove the control character");
         path.known = decided && linkops::IsAbsolutePath(path.text);
         return path;
@@ -240,8 +243,7 @@ private:
                 if (!insideLink && outer != links.end() && outer->second != place.row) {
                     insideLink = true;
                     Report("TSL038", rows[outer->second], rows[place.row],
-                           L"has its link path inside the link path of " +
-                               rows[outer->second].key +
+                           L"has its link path inside the link path of " + rows[outer->second].key +
                                L": it would be made inside that link's target",
                            L"move the link out of the other link's path");
                 }
@@ -250,11 +252,14 @@ private:
                     insideTarget = true;
                     Warning("TSL042", rows[place.row],
                             rows[place.row].key + L" has its link path inside the target of " +
-                                rows[target->second].key + L": its link keeps that folder from "
+                                rows[target->second].key +
+                                L": its link keeps that folder from "
                                 L"looking gone (RemoveLinks may then keep " +
-                                rows[target->second].key + L"), and making it after the folder "
+                                rows[target->second].key +
+                                L"), and making it after the folder "
                                 L"has gone makes the folder anew (ReTargetLinks then never "
-                                L"re-points " + rows[target->second].key + L")",
+                                L"re-points " +
+                                rows[target->second].key + L")",
                             L"put the link outside the other link's target");
                 }
             }
@@ -268,8 +273,7 @@ private:
         if (SameCondition(other.condition, row.condition))
             Error(code, row, row.key + L" " + message, fix);
         else
-            Warning(code, row,
-                    row.key + L" " + message + L", whenever both conditions hold",
+            Warning(code, row, row.key + L" " + message + L", whenever both conditions hold",
                     fix + L", or make sure the two conditions never hold together");
     }
 

@@ -56,9 +56,9 @@ void CheckValidation(const PackageView& package, const std::vector<package::Colu
             if (column.name == recipe.name && !found->second.category.empty() &&
                 found->second.category != recipe.category)
                 findings.Warning("TSL024", kValidation, key,
-                                 L"_Validation gives Tessaline." + column.name +
-                                     L" the category " + found->second.category +
-                                     L"; its values are " + recipe.category,
+                                 L"_Validation gives Tessaline." + column.name + L" the category " +
+                                     found->second.category + L"; its values are " +
+                                     recipe.category,
                                  L"set Category to " + std::wstring(recipe.category));
         }
     }

@@ -42,15 +42,18 @@ DllMachine ReadDllMachine(const std::string& path) {
     uint8_t machine[2] = {};
     if (!read(0, dos, 2) || dos[0] != 'M' || dos[1] != 'Z' || !read(0x3C, offset, 4))
         return DllMachine::NotADll;
-    const std::streamoff pe = offset[0] | offset[1] << 8 | offset[2] << 16 |
-                              static_cast<std::streamoff>(offset[3]) << 24;
+    const std::streamoff pe =
+        offset[0] | offset[1] << 8 | offset[2] << 16 | static_cast<std::streamoff>(offset[3]) << 24;
     if (!read(pe, signature, 4) || std::string(signature, 4) != std::string("PE\0\0", 4) ||
         !read(pe + 4, machine, 2))
         return DllMachine::NotADll;
     switch (machine[0] | machine[1] << 8) {
-    case 0x014C: return DllMachine::X86;
-    case 0x8664: return DllMachine::X64;
-    default: return DllMachine::Other;
+    case 0x014C:
+        return DllMachine::X86;
+    case 0x8664:
+        return DllMachine::X64;
+    default:
+        return DllMachine::Other;
     }
 }
 

@@ -10,11 +10,11 @@ enum class Severity { Error, Warning };
 
 struct Finding {
     Severity severity;
-    std::string code;     // "TSL001"...: stable, documented in the authors' guide
-    std::wstring table;   // the table it is about
-    std::wstring row;     // the row's key; empty for the table as a whole
+    std::string code;    // "TSL001"...: stable, documented in the authors' guide
+    std::wstring table;  // the table it is about
+    std::wstring row;    // the row's key; empty for the table as a whole
     std::wstring message;
-    std::wstring fix;     // one line
+    std::wstring fix;  // one line
 };
 
 class Findings {
@@ -41,8 +41,8 @@ public:
 private:
     void Add(Severity severity, const char* code, std::wstring table, std::wstring row,
              std::wstring message, std::wstring fix) {
-        findings_.push_back({severity, code, std::move(table), std::move(row), std::move(message),
-                             std::move(fix)});
+        findings_.push_back(
+            {severity, code, std::move(table), std::move(row), std::move(message), std::move(fix)});
     }
 
     std::vector<Finding> findings_;

@@ -28,11 +28,16 @@ ScheduledLink ScheduleLink(MSIHANDLE session, const LinkTableRow& row) {
 
 std::wstring OutcomeText(LinkOutcome outcome) {
     switch (outcome) {
-    case LinkOutcome::Scheduled: return L"";
-    case LinkOutcome::NothingToLink: return L"the link or the target formats to nothing";
-    case LinkOutcome::ConditionFalse: return L"the condition is false";
-    case LinkOutcome::ConditionError: return L"the condition does not parse";
-    case LinkOutcome::NotAbsolute: return L"the link path is not an absolute path";
+    case LinkOutcome::Scheduled:
+        return L"";
+    case LinkOutcome::NothingToLink:
+        return L"the link or the target formats to nothing";
+    case LinkOutcome::ConditionFalse:
+        return L"the condition is false";
+    case LinkOutcome::ConditionError:
+        return L"the condition does not parse";
+    case LinkOutcome::NotAbsolute:
+        return L"the link path is not an absolute path";
     case LinkOutcome::NotXmlText:
         return L"a value holds a character the link list cannot carry";
     }
@@ -41,10 +46,14 @@ std::wstring OutcomeText(LinkOutcome outcome) {
 
 std::wstring ConditionText(MSICONDITION condition) {
     switch (condition) {
-    case MSICONDITION_TRUE: return L"true";
-    case MSICONDITION_FALSE: return L"false";
-    case MSICONDITION_NONE: return L"none";
-    default: return L"error";
+    case MSICONDITION_TRUE:
+        return L"true";
+    case MSICONDITION_FALSE:
+        return L"false";
+    case MSICONDITION_NONE:
+        return L"none";
+    default:
+        return L"error";
     }
 }
 

@@ -12,11 +12,11 @@ namespace tessaline {
 // In the order ScanTable tests them.
 enum class LinkOutcome {
     Scheduled,
-    NothingToLink,    // the link or the target formats to nothing
+    NothingToLink,  // the link or the target formats to nothing
     ConditionFalse,
-    ConditionError,   // the condition does not parse
-    NotAbsolute,      // the link path is not an absolute path
-    NotXmlText,       // a value holds a character the link list cannot carry
+    ConditionError,  // the condition does not parse
+    NotAbsolute,     // the link path is not an absolute path
+    NotXmlText,      // a value holds a character the link list cannot carry
 };
 
 struct ScheduledLink {

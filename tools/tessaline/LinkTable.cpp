@@ -13,7 +13,8 @@ const std::vector<std::wstring>& ScannedColumns() {
 }
 
 bool ReadLinkTable(MSIHANDLE database, std::vector<LinkTableRow>& rows, std::wstring& problem) {
-    const std::vector<package::ColumnSchema> schema = package::ReadTableSchema(database, kTableName);
+    const std::vector<package::ColumnSchema> schema =
+        package::ReadTableSchema(database, kTableName);
     if (schema.empty()) {
         problem = L"the package has no Tessaline table";
         return false;

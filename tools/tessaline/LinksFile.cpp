@@ -42,8 +42,12 @@ bool IsValidUtf8(const std::string& text) {
     return standin::ToUtf8(standin::FromUtf8(text)) == text;
 }
 
-bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-bool IsAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsAsciiLetter(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
+bool IsAsciiDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
 
 // The installer's Identifier: a letter or "_", then letters, digits, "_" and ".".
 bool IsIdentifier(const std::wstring& text) {
@@ -119,8 +123,7 @@ private:
 
 }  // namespace
 
-bool ParseLinks(const std::string& text, std::vector<LinkDeclaration>& links,
-                std::string& error) {
+bool ParseLinks(const std::string& text, std::vector<LinkDeclaration>& links, std::string& error) {
     links.clear();
     if (!IsValidUtf8(text)) {
         error = "the file is not UTF-8 text";
@@ -159,7 +162,8 @@ bool ReadLinksFile(const std::string& path, std::vector<LinkDeclaration>& links,
         error = "cannot read '" + path + "': no such file";
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     if (file.bad()) {
         error = "cannot read '" + path + "'";
         return false;

@@ -65,8 +65,9 @@ bool ListLinks(MSIHANDLE database, const Options& options, std::vector<ListedLin
     notes = PrepareScanSession(database, session.MsiHandle(), options.mode, options.properties,
                                DirectoryTiming::AtCostFinalize, scanSequenced);
     if (!scanSequenced)
-        notes.push_back(L"no ScanTable action is in InstallExecuteSequence: the installer "
-                        L"schedules nothing; shown is what it would schedule");
+        notes.push_back(
+            L"no ScanTable action is in InstallExecuteSequence: the installer "
+            L"schedules nothing; shown is what it would schedule");
     for (LinkTableRow& row : rows) {
         ScheduledLink schedule = ScheduleLink(session.MsiHandle(), row);
         links.push_back({std::move(row), std::move(schedule)});

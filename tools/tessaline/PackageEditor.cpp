@@ -30,7 +30,9 @@ SqlValue SqlValue::Integer(int integer) {
     return value;
 }
 
-SqlValue SqlValue::Null() { return SqlValue(); }
+SqlValue SqlValue::Null() {
+    return SqlValue();
+}
 
 SqlValue SqlValue::StreamFromFile(std::string path) {
     SqlValue value;
@@ -125,7 +127,9 @@ std::unique_ptr<PackageEditor> PackageEditor::Open(const std::string& path,
     return std::unique_ptr<PackageEditor>(new PackageEditor(database));
 }
 
-PackageEditor::~PackageEditor() { g_object_unref(database_); }
+PackageEditor::~PackageEditor() {
+    g_object_unref(database_);
+}
 
 bool PackageEditor::HasTable(const std::wstring& table) {
     ErrorSlot slot;

@@ -34,8 +34,8 @@ std::wstring WhyPassDependent(const std::wstring& name, bool perMachine) {
         {L"ComputerName", L"is the computer's name, which can change"},
     };
     static const std::set<std::wstring> perUserFolders = {
-        L"AppDataFolder",   L"LocalAppDataFolder", L"TempFolder",    L"PersonalFolder",
-        L"FavoritesFolder", L"MyPicturesFolder",   L"RecentFolder",  L"SendToFolder",
+        L"AppDataFolder",   L"LocalAppDataFolder", L"TempFolder",   L"PersonalFolder",
+        L"FavoritesFolder", L"MyPicturesFolder",   L"RecentFolder", L"SendToFolder",
         L"NetHoodFolder",   L"PrintHoodFolder"};
     const auto found = byPass.find(name);
     if (found != byPass.end())

@@ -33,16 +33,18 @@ const std::vector<RecipeAction>& RecipeActions() {
          L"rollback runs the script backwards, so it then runs once the files are back and "
          L"CreateLinks finds the targets"},
         {L"RemoveSymbolicLinks", kDeferred, L"RemoveLinks", Side::After, kRemoveFiles, kRemoval,
-         nullptr, L"RemoveLinks keeps a directory link whose target exists, so it must run once "
-                  L"the files are gone"},
+         nullptr,
+         L"RemoveLinks keeps a directory link whose target exists, so it must run once "
+         L"the files are gone"},
         {L"CreateSymbolicLinksRollback", kRollback, L"RemoveLinks", Side::Before, kInstallFiles,
          L"NOT Installed", L"CreateSymbolicLinks",
          L"rollback runs the script backwards, so it then runs once the new files are gone and "
          L"RemoveLinks removes every link"},
         {L"CreateSymbolicLinks", kDeferred, L"CreateLinks", Side::After, kInstallFiles,
-         L"NOT Installed OR REINSTALL", nullptr, L"the targets exist only once the files are there"},
-        {L"ReTargetSymbolicLinks", kDeferred, L"ReTargetLinks", Side::After,
-         L"CreateSymbolicLinks", L"REINSTALL", nullptr,
+         L"NOT Installed OR REINSTALL", nullptr,
+         L"the targets exist only once the files are there"},
+        {L"ReTargetSymbolicLinks", kDeferred, L"ReTargetLinks", Side::After, L"CreateSymbolicLinks",
+         L"REINSTALL", nullptr,
          L"a repair first re-makes the links, then re-points those whose target vanished"},
     };
     return actions;
@@ -59,8 +61,7 @@ const std::vector<TableColumn>& TableColumns() {
     static const std::vector<TableColumn> columns = {
         {L"Tessaline", L"CHAR(72) NOT NULL", true, false, false, L"Identifier",
          L"Name of the link"},
-        {L"Symlink_", L"LONGCHAR NOT NULL", false, false, false, L"Formatted",
-         L"Path of the link"},
+        {L"Symlink_", L"LONGCHAR NOT NULL", false, false, false, L"Formatted", L"Path of the link"},
         {L"Target_", L"LONGCHAR NOT NULL", false, false, false, L"Formatted",
          L"Path the link points to"},
         {L"Condition_", L"LONGCHAR", false, true, false, L"Condition",

@@ -10,14 +10,16 @@ namespace {
 
 constexpr long kLastSequence = 32767;  // a SHORT column
 
-std::string Utf8(const std::wstring& text) { return standin::ToUtf8(text); }
+std::string Utf8(const std::wstring& text) {
+    return standin::ToUtf8(text);
+}
 
 }  // namespace
 
 bool PlaceRecipe(const std::vector<SequenceEntry>& existing, std::vector<SequenceEntry>& placed,
                  std::string& error) {
-    std::map<std::wstring, long> numbers;   // action -> sequence
-    std::map<long, std::wstring> holders;   // sequence -> an action there
+    std::map<std::wstring, long> numbers;  // action -> sequence
+    std::map<long, std::wstring> holders;  // sequence -> an action there
     for (const SequenceEntry& row : existing) {
         numbers.emplace(row.action, row.sequence);
         holders.emplace(row.sequence, row.action);

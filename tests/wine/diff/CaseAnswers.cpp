@@ -27,7 +27,8 @@ std::string FormatAnswer(MSIHANDLE session, const Case& c) {
 
 std::string ConditionAnswer(MSIHANDLE session, const Case& c) {
     const MSIHANDLE install = c.withSession ? session : 0;
-    return "condition " + std::to_string(static_cast<int>(MsiEvaluateConditionW(install, c.text.c_str())));
+    return "condition " +
+           std::to_string(static_cast<int>(MsiEvaluateConditionW(install, c.text.c_str())));
 }
 
 }  // namespace
@@ -44,7 +45,8 @@ void AnswerCases(const std::vector<Case>& cases, std::ostream& out) {
         for (const auto& variable : c.environment)
             SetEnvironment(variable.first, variable.second);
         out << c.name << ": "
-            << (c.kind == Case::Kind::Format ? FormatAnswer(session, c) : ConditionAnswer(session, c))
+            << (c.kind == Case::Kind::Format ? FormatAnswer(session, c)
+                                             : ConditionAnswer(session, c))
             << "\n";
         for (const auto& variable : c.environment)
             ClearEnvironment(variable.first);

@@ -99,7 +99,10 @@ std::wstring FromUtf8(const std::string& text) {
     for (size_t i = 0; i < text.size();) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
         const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-        char32_t c = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
+        char32_t c = extra == 0   ? lead
+                     : extra == 1 ? (lead & 0x1F)
+                     : extra == 2 ? (lead & 0x0F)
+                                  : (lead & 0x07);
         for (int k = 1; k <= extra && i + k < text.size(); ++k)
             c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         AppendCodePoint(out, c);
@@ -147,7 +150,8 @@ bool ReadCases(std::istream& in, std::vector<Case>& cases, std::string& error) {
             next.name = line.substr(nameStart, colon - nameStart);
             if (!names.insert(next.name).second)
                 return fail("case name used twice: " + next.name);
-            next.text = Unescape(FromUtf8(line.substr(colon + 1 < line.size() ? colon + 2 : colon + 1)));
+            next.text =
+                Unescape(FromUtf8(line.substr(colon + 1 < line.size() ? colon + 2 : colon + 1)));
             next.line = number;
             cases.push_back(next);
             continue;

@@ -10,15 +10,21 @@
 
 namespace difftest {
 
-MSIHANDLE OpenCaseSession() { return standin::CreateSession(0); }
+MSIHANDLE OpenCaseSession() {
+    return standin::CreateSession(0);
+}
 
-void CloseCaseSession(MSIHANDLE session) { MsiCloseHandle(session); }
+void CloseCaseSession(MSIHANDLE session) {
+    MsiCloseHandle(session);
+}
 
 void SetEnvironment(const std::wstring& name, const std::wstring& value) {
     setenv(ToUtf8(name).c_str(), ToUtf8(value).c_str(), 1);
 }
 
-void ClearEnvironment(const std::wstring& name) { unsetenv(ToUtf8(name).c_str()); }
+void ClearEnvironment(const std::wstring& name) {
+    unsetenv(ToUtf8(name).c_str());
+}
 
 }  // namespace difftest
 

@@ -22,13 +22,17 @@ MSIHANDLE OpenCaseSession() {
     return session;
 }
 
-void CloseCaseSession(MSIHANDLE session) { MsiCloseHandle(session); }
+void CloseCaseSession(MSIHANDLE session) {
+    MsiCloseHandle(session);
+}
 
 void SetEnvironment(const std::wstring& name, const std::wstring& value) {
     SetEnvironmentVariableW(name.c_str(), value.c_str());
 }
 
-void ClearEnvironment(const std::wstring& name) { SetEnvironmentVariableW(name.c_str(), nullptr); }
+void ClearEnvironment(const std::wstring& name) {
+    SetEnvironmentVariableW(name.c_str(), nullptr);
+}
 
 }  // namespace difftest
 
