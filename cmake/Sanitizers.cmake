@@ -9,4 +9,10 @@ option(TESSALINE_SANITIZE "Build everything with AddressSanitizer and UndefinedB
 if(TESSALINE_SANITIZE)
   add_compile_options(${TESSALINE_SANITIZER_FLAGS})
   add_link_options(${TESSALINE_SANITIZER_FLAGS})
+  # GCC's flow analysis under the sanitizers' instrumentation reports
+  # uninitialized members inside libstdc++ (std::function in <regex>) that
+  # the plain build does not: a warning there, not an error.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-error=maybe-uninitialized)
+  endif()
 endif()
