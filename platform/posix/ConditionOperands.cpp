@@ -11,6 +11,8 @@
 //   side is empty and otherwise true when the right side is empty.
 #include "ConditionOperands.h"
 
+#include "platform/UnicodeText.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -31,14 +33,7 @@ std::u16string Units(const std::wstring& text, bool ignoreCase) {
     std::u16string units;
     units.reserve(text.size());
     for (wchar_t wc : text) {
-        uint32_t c = static_cast<uint32_t>(ignoreCase ? FoldCase(wc) : wc);
-        if (c >= 0x10000 && c <= 0x10FFFF) {
-            c -= 0x10000;
-            units += static_cast<char16_t>(0xD800 + (c >> 10));
-            units += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            units += static_cast<char16_t>(c > 0x10FFFF ? 0xFFFD : c);
-        }
+        unicode::AppendUtf16(units, static_cast<char32_t>(ignoreCase ? FoldCase(wc) : wc));
     }
     return units;
 }

@@ -18,6 +18,7 @@
 #include "Kernel32Api.h"
 #include "Kernel32Errors.h"
 #include "WideText.h"
+#include "platform/UnicodeText.h"
 
 namespace standin {
 namespace {
@@ -74,16 +75,8 @@ bool MatchesPattern(const std::wstring& name, const std::wstring& pattern) {
 // NTFS keeps names in the order of their upper-cased UTF-16 code units.
 std::vector<uint32_t> Utf16OrderKey(const std::wstring& name) {
     std::vector<uint32_t> key;
-    for (wchar_t c : Upper(name)) {
-        uint32_t code = static_cast<uint32_t>(c);
-        if (code > 0xFFFF) {
-            code -= 0x10000;
-            key.push_back(0xD800 + (code >> 10));
-            key.push_back(0xDC00 + (code & 0x3FF));
-        } else {
-            key.push_back(code);
-        }
-    }
+    for (wchar_t c : Upper(name))
+        unicode::AppendUtf16(key, static_cast<char32_t>(c));
     return key;
 }
 

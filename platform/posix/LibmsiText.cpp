@@ -1,5 +1,7 @@
 #include "LibmsiText.h"
 
+#include "platform/UnicodeText.h"
+
 namespace standin {
 namespace {
 
@@ -17,38 +19,6 @@ bool InWindows1252(char32_t c) {
     return false;
 }
 
-// The code point that starts at `at` in `text`, and where the next starts;
-// false for a sequence that is not UTF-8 (cut short, overlong, a surrogate,
-// beyond U+10FFFF).
-bool NextCodePoint(const std::string& text, size_t& at, char32_t& c) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    size_t extra = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        c = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        c = lead & 0x1F, extra = 1, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        c = lead & 0x0F, extra = 2, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        c = lead & 0x07, extra = 3, minimum = 0x10000;
-    } else {
-        return false;
-    }
-    if (text.size() - at <= extra)
-        return false;
-    for (size_t i = 1; i <= extra; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return false;
-        c = (c << 6) | (byte(at + i) & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return false;
-    at += extra + 1;
-    return true;
-}
-
 }  // namespace
 
 std::string UnstorableText(const std::string& sql) {
@@ -56,7 +26,7 @@ std::string UnstorableText(const std::string& sql) {
     while (at < sql.size()) {
         const size_t start = at;
         char32_t c = 0;
-        if (!NextCodePoint(sql, at, c))
+        if (!unicode::NextUtf8CodePoint(sql, at, c))
             return "text that is not valid UTF-8 at byte " + std::to_string(start);
         if (!InWindows1252(c))
             return "a character the package's code page (Windows-1252) lacks at byte " +

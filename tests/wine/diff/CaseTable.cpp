@@ -1,5 +1,7 @@
 #include "CaseTable.h"
 
+#include "platform/UnicodeText.h"
+
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -8,51 +10,6 @@
 
 namespace difftest {
 namespace {
-
-void AppendCodePoint(std::wstring& out, char32_t c) {
-    if (sizeof(wchar_t) == 2 && c > 0xFFFF) {
-        c -= 0x10000;
-        out += static_cast<wchar_t>(0xD800 + (c >> 10));
-        out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
-    } else {
-        out += static_cast<wchar_t>(c);
-    }
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Calls `visit` with each code point of `text`; an unpaired surrogate is
-// passed as it is.
-template <typename Visit>
-void ForEachCodePoint(const std::wstring& text, Visit visit) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = static_cast<char32_t>(text[i]) & (sizeof(wchar_t) == 2 ? 0xFFFF : 0xFFFFFFFF);
-        if (sizeof(wchar_t) == 2 && c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
-            const char32_t low = static_cast<char32_t>(text[i + 1]) & 0xFFFF;
-            if (low >= 0xDC00 && low < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        visit(c);
-    }
-}
 
 // Replaces each «U+XXXX» by its character.
 std::wstring Unescape(const std::wstring& text) {
@@ -68,7 +25,7 @@ std::wstring Unescape(const std::wstring& text) {
         }
         out += text.substr(at, found - at);
         const std::wstring digits = text.substr(found + open.size(), close - found - open.size());
-        AppendCodePoint(out, static_cast<char32_t>(std::stoul(digits, nullptr, 16)));
+        unicode::AppendWide(out, static_cast<char32_t>(std::stoul(digits, nullptr, 16)));
         at = close + 1;
     }
     return out;
@@ -89,38 +46,23 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 }  // namespace
 
 std::string ToUtf8(const std::wstring& text) {
-    std::string out;
-    ForEachCodePoint(text, [&](char32_t c) { AppendUtf8(out, c); });
-    return out;
+    return unicode::WideToUtf8(text);
 }
 
 std::wstring FromUtf8(const std::string& text) {
-    std::wstring out;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-        char32_t c = extra == 0   ? lead
-                     : extra == 1 ? (lead & 0x1F)
-                     : extra == 2 ? (lead & 0x0F)
-                                  : (lead & 0x07);
-        for (int k = 1; k <= extra && i + k < text.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        AppendCodePoint(out, c);
-        i += 1 + extra;
-    }
-    return out;
+    return unicode::Utf8ToWide(text);
 }
 
 std::string Printable(const std::wstring& text) {
     std::string out;
-    ForEachCodePoint(text, [&](char32_t c) {
+    unicode::ForEachCodePoint(text, [&](char32_t c) {
         if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c < 0xE000)) {
             std::ostringstream code;
             code << std::uppercase << std::hex << std::setw(4) << std::setfill('0')
                  << static_cast<unsigned>(c);
             out += "\u00abU+" + code.str() + "\u00bb";
         } else {
-            AppendUtf8(out, c);
+            unicode::AppendUtf8(out, c);
         }
     });
     return out;
