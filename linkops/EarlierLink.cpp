@@ -5,6 +5,7 @@
 #include "linkops/PathState.h"
 #include "platform/Platform.h"
 #include "sources/stdInstallLib/DecimalText.h"
+#include "sources/stdInstallLib/KeptLastError.h"
 #include "sources/stdInstallLib/SystemMessageText.h"
 
 namespace linkops {
@@ -35,9 +36,8 @@ EarlierLink::~EarlierLink() {
     // system's call throws nothing; a stand-in's may, and a destructor must
     // not let it through.
     try {
-        const DWORD lastError = GetLastError();
+        const msistd::KeptLastError kept;
         MoveFileExW(keptPath.c_str(), linkPath.c_str(), 0);
-        SetLastError(lastError);
     } catch (...) {
     }
 }

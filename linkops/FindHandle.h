@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "sources/stdInstallLib/KeptLastError.h"
 
 namespace linkops {
 
@@ -12,9 +13,8 @@ public:
     ~FindHandle() {
         if (!Valid())
             return;
-        const DWORD lastError = GetLastError();
+        const msistd::KeptLastError kept;
         FindClose(find);
-        SetLastError(lastError);
     }
     FindHandle(const FindHandle&) = delete;
     FindHandle& operator=(const FindHandle&) = delete;

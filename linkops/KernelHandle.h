@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "sources/stdInstallLib/KeptLastError.h"
 
 namespace linkops {
 
@@ -14,9 +15,8 @@ public:
     ~KernelHandle() {
         if (!Valid())
             return;
-        const DWORD lastError = GetLastError();
+        const msistd::KeptLastError kept;
         CloseHandle(handle);
-        SetLastError(lastError);
     }
     KernelHandle(const KernelHandle&) = delete;
     KernelHandle& operator=(const KernelHandle&) = delete;

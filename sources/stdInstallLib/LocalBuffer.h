@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "sources/stdInstallLib/KeptLastError.h"
 
 namespace msistd {
 
@@ -14,9 +15,8 @@ public:
     ~LocalBuffer() {
         if (!block)
             return;
-        const DWORD lastError = GetLastError();
+        const KeptLastError kept;
         LocalFree(block);
-        SetLastError(lastError);
     }
     LocalBuffer(const LocalBuffer&) = delete;
     LocalBuffer& operator=(const LocalBuffer&) = delete;
