@@ -11,6 +11,7 @@
 
 #include "platform/posix/InstallerStandIn.h"
 #include "platform/posix/WideText.h"
+#include "tools/package/StandardTables.h"
 #include "tools/tessaline/Tessaline.h"
 
 namespace bench {
@@ -45,12 +46,9 @@ std::string MakeLinkPackage(size_t rows, LinkConditions conditions) {
     const std::string links = ScratchPath(name + ".csv");
     const std::string dll = ScratchPath("Tessaline.dll");
     std::vector<std::string> sql = {
-        "CREATE TABLE `Property` (`Property` CHAR(72) NOT NULL, `Value` LONGCHAR NOT NULL "
-        "PRIMARY KEY `Property`)",
-        "CREATE TABLE `Directory` (`Directory` CHAR(72) NOT NULL, `Directory_Parent` CHAR(72), "
-        "`DefaultDir` CHAR(255) NOT NULL PRIMARY KEY `Directory`)",
-        "CREATE TABLE `InstallExecuteSequence` (`Action` CHAR(72) NOT NULL, `Condition` "
-        "CHAR(255), `Sequence` SHORT PRIMARY KEY `Action`)",
+        package::CreateTableSql(package::kPropertyTable),
+        package::CreateTableSql(package::kDirectoryTable),
+        package::CreateTableSql(package::kInstallExecuteSequenceTable),
         "INSERT INTO `Property` (`Property`, `Value`) VALUES ('INSTALLME', '1')",
         "INSERT INTO `Directory` (`Directory`, `DefaultDir`) VALUES ('TARGETDIR', 'SourceDir')",
         "INSERT INTO `Directory` (`Directory`, `Directory_Parent`, `DefaultDir`) VALUES "

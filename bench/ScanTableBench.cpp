@@ -18,6 +18,7 @@
 #include "platform/posix/DebugOutput.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
+#include "tools/tessaline/LinkTableDeclaration.h"
 
 namespace bench {
 
@@ -33,27 +34,18 @@ const char* const Conditions[] = {
     "VersionNT >= 600 AND (FLAVOUR = \"full\" OR INSTALLME) AND NOT REMOVE~=\"ALL\"",
 };
 
-std::string Quoted(const std::string& value) {
-    return "'" + value + "'";
-}
-
 // Writes a package whose Tessaline table holds `rows` rows; answers its path.
 std::string WriteTablePackage(size_t rows) {
     std::vector<std::string> sql = {
-        "CREATE TABLE `Tessaline` (`Tessaline` CHAR(72) NOT NULL, `Symlink_` CHAR(255), "
-        "`Target_` CHAR(255), `Condition_` CHAR(255), `ReTarget_` CHAR(32), "
-        "`Exclude_` CHAR(255) PRIMARY KEY `Tessaline`)"};
+        tessaline::CreateLinkTableSql(tessaline::LinkTableForm::AnyText)};
     sql.reserve(rows + 1);
     for (size_t i = 0; i < rows; ++i) {
         const std::string n = std::to_string(i);
-        sql.push_back(
-            "INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`, `Condition_`, "
-            "`ReTarget_`, `Exclude_`) VALUES (" +
-            Quoted("Link" + n) + ", " +
-            Quoted("[LINKDIR]links\\group " + std::to_string(i % 100) + "\\[ProductName] " + n) +
-            ", " + Quoted("[INSTALLDIR]App " + std::to_string(i % 7) + ".0\\bin") + ", " +
-            Quoted(Conditions[i % 4]) + ", " + Quoted(i % 3 == 0 ? "1" : "") + ", " +
-            Quoted(i % 5 == 0 ? "beta|old" : "") + ")");
+        sql.push_back(tessaline::InsertLinkRowSql(
+            {"Link" + n,
+             "[LINKDIR]links\\group " + std::to_string(i % 100) + "\\[ProductName] " + n,
+             "[INSTALLDIR]App " + std::to_string(i % 7) + ".0\\bin", Conditions[i % 4],
+             i % 3 == 0 ? "1" : "", i % 5 == 0 ? "beta|old" : ""}));
     }
     const char* base = std::getenv("TMPDIR");
     const std::string path = std::string(base && *base ? base : "/tmp") + "/tessaline-bench-" +

@@ -7,18 +7,11 @@
 # demo package; with CI=true a failure).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-for tool in wixl msibuild msiinfo sha256sum; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    [ "${CI:-}" = true ] && { echo "FAIL: dist check cannot run in CI: $tool not found"; exit 1; }
-    echo "SKIP: dist check: $tool not found"
-    exit 77
-  fi
-done
-work=$(mktemp -d "${TMPDIR:-/tmp}/tessaline-dist.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$root/tests/support/script-test.sh"
+require_tools "dist check" wixl msibuild msiinfo sha256sum
+make_work_dir tessaline-dist
 
 bash "$root/scripts/dist.sh" "$work/dist" >"$work/dist.out" 2>&1 || { cat "$work/dist.out"; exit 1; }
-failures=0
 
 # README: rows of the form | `dist/PATH` | what it is |
 documented=$(sed -n 's/^| `dist\/\([^`]*\)` |.*/\1/p' "$root/README.md" | LC_ALL=C sort)

@@ -21,30 +21,18 @@ if [ $# -ne 2 ]; then
   echo "usage: $0 WIN32_DLL WIN64_DLL" >&2
   exit 2
 fi
-for tool in openssl osslsigncode wixl msibuild msiinfo; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    [ "${CI:-}" = true ] && { echo "FAIL: signing test cannot run in CI: $tool not found"; exit 1; }
-    echo "SKIP: signing test: $tool not found"
-    exit 77
-  fi
-done
+source "$here/../support/script-test.sh"
+require_tools "signing test" openssl osslsigncode wixl msibuild msiinfo
 declare -A unsigned=([x86]=$(realpath "$1") [x64]=$(realpath "$2"))
 declare -A objdump=([x86]=i686-w64-mingw32-objdump [x64]=x86_64-w64-mingw32-objdump)
 
 umask 077
-work=$(mktemp -d "${TMPDIR:-/tmp}/tessaline-sign.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+make_work_dir tessaline-sign
 cd "$work"
 
 openssl req -x509 -newkey rsa:3072 -sha256 -nodes -days 1 -subj "/CN=Tessaline signing test" \
   -addext "keyUsage=critical,digitalSignature" -addext "extendedKeyUsage=codeSigning" \
   -keyout key.pem -out cert.pem 2>openssl.err || { cat openssl.err; exit 1; }
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # sign_and_verify IN OUT: signs IN into OUT and verifies OUT against cert.pem.
 sign_and_verify() {

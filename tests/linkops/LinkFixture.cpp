@@ -22,8 +22,7 @@ const std::wstring procedureNotFoundText = L"The specified procedure could not b
 const std::wstring privilegeNotHeldText = L"A required privilege is not held by the client.\r\n";
 
 void LinkFixture::SetUp() {
-    StandInTest::SetUp();
-    standin::MapDrive(L'C', drive.Path());
+    DriveTest::SetUp();
     handle = standin::CreateDeferredSession(L"");
     ASSERT_NE(handle, 0u);
     session = new msistd::CSession(handle);
@@ -34,7 +33,7 @@ void LinkFixture::TearDown() {
     delete session;
     session = nullptr;
     MsiCloseHandle(handle);
-    StandInTest::TearDown();
+    DriveTest::TearDown();
 }
 
 std::vector<std::wstring> LinkFixture::TakeLog() {
@@ -48,14 +47,6 @@ std::vector<std::wstring> LinkFixture::TakeLog() {
     return lines;
 }
 
-std::string LinkFixture::Posix(const std::wstring& windowsPath) const {
-    return standin::ToPosixPath(windowsPath);
-}
-
-void LinkFixture::MakeDirectory(const std::wstring& path) const {
-    fs::create_directories(Posix(path));
-}
-
 void LinkFixture::MakeFile(const std::wstring& path, const std::string& content) const {
     fs::create_directories(fs::path(Posix(path)).parent_path());
     std::ofstream(Posix(path)) << content;
@@ -66,11 +57,6 @@ void LinkFixture::MakeLink(const std::wstring& link, const std::wstring& target,
     ASSERT_TRUE(CreateSymbolicLinkW(link.c_str(), target.c_str(),
                                     directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0))
         << standin::ToUtf8(link);
-}
-
-bool LinkFixture::Exists(const std::wstring& path) const {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(Posix(path), error));
 }
 
 bool LinkFixture::IsRealDirectory(const std::wstring& path) const {

@@ -9,12 +9,11 @@
 
 #include "platform/Platform.h"
 #include "sources/stdInstallLib/Session.h"
-#include "tests/support/StandInTest.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/DriveTest.h"
 
 namespace linkopstest {
 
-class LinkFixture : public testsupport::StandInTest {
+class LinkFixture : public testsupport::DriveTest {
 protected:
     // The prefix every line of the session's log carries.
     static const std::wstring prefix;
@@ -28,15 +27,12 @@ protected:
     // given without it.
     std::vector<std::wstring> TakeLog();
 
-    // The POSIX path of a path on C:.
-    std::string Posix(const std::wstring& windowsPath) const;
-
-    void MakeDirectory(const std::wstring& path) const;  // with its parents
+    using DriveTest::MakeFile;
+    // A file with its parent directories.
     void MakeFile(const std::wstring& path, const std::string& content = "data") const;
     // A link made through the system, as an earlier installation left it.
     void MakeLink(const std::wstring& link, const std::wstring& target, bool directory) const;
 
-    bool Exists(const std::wstring& path) const;  // the entry itself, links not followed
     bool IsRealDirectory(const std::wstring& path) const;
     bool IsRealFile(const std::wstring& path) const;
     bool IsFileLink(const std::wstring& path) const;
@@ -48,7 +44,6 @@ protected:
     std::vector<std::string> Names(const std::wstring& directory) const;
 
 private:
-    testsupport::TempDirectory drive;
     MSIHANDLE handle = 0;
     msistd::CSession* session = nullptr;
 };

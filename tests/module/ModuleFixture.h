@@ -1,5 +1,5 @@
-// Fixture for the actions' tests: fresh stand-ins (StandInTest) and drive C:
-// mapped to a fresh temporary directory.
+// Fixture for the actions' tests: fresh stand-ins and drive C: mapped to a
+// fresh temporary directory (DriveTest).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,29 +16,12 @@
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
 #include "sources/stdInstallLib/CallCheck.h"
-#include "tests/support/StandInTest.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/DriveTest.h"
 
 using Lines = std::vector<std::wstring>;
 
-class ModuleTest : public testsupport::StandInTest {
+class ModuleTest : public testsupport::DriveTest {
 protected:
-    void SetUp() override {
-        StandInTest::SetUp();
-        standin::MapDrive(L'C', drive.Path());
-    }
-
-    // The POSIX path of `relative` under the root of drive C:.
-    std::string Posix(const std::string& relative) const { return drive.Path() + "/" + relative; }
-
-    void MakeDirectory(const std::string& relative) const {
-        ASSERT_EQ(mkdir(Posix(relative).c_str(), 0777), 0) << relative;
-    }
-    void MakeFile(const std::string& relative) const { std::ofstream(Posix(relative)) << "x"; }
-    bool Exists(const std::string& relative) const {
-        struct stat status;
-        return lstat(Posix(relative).c_str(), &status) == 0;
-    }
     // A directory link at `relative` to `target` (both under C:), owned by
     // an ordinary user, as one who may create folders there could make it.
     void MakeUserOwnedLink(const std::string& relative, const std::string& target) const {
@@ -50,9 +33,6 @@ protected:
     std::string LinkTarget(const std::string& relative) const {
         return standin::SymbolicLinkTarget(Posix(relative));
     }
-
-private:
-    testsupport::TempDirectory drive;
 };
 
 // An installer session handle, closed when the owner goes.

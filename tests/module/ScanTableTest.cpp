@@ -7,6 +7,7 @@
 #include "module/Actions.h"
 #include "module/LinkListReader.h"
 #include "sources/stdInstallLib/Session.h"
+#include "tools/tessaline/LinkTableDeclaration.h"
 
 namespace {
 
@@ -43,11 +44,6 @@ struct Row {
     std::string symlink, target, condition, reTarget, exclude;
 };
 
-// The table's SQL has no escape for a quote inside a value: rows avoid one.
-std::string Quoted(const std::string& value) {
-    return "'" + value + "'";
-}
-
 // A package whose Tessaline table holds `rows` in this order, and an
 // immediate session over it; both closed when the owner goes.
 class Package {
@@ -56,10 +52,7 @@ public:
         std::vector<std::string> sql = {
             "CREATE TABLE `Other` (`Key` CHAR(8) NOT NULL PRIMARY KEY `Key`)"};
         if (withTable) {
-            sql.push_back(
-                "CREATE TABLE `Tessaline` (`Tessaline` CHAR(72) NOT NULL, `Symlink_` CHAR(255), "
-                "`Target_` CHAR(255), `Condition_` CHAR(255), `ReTarget_` CHAR(32), "
-                "`Exclude_` CHAR(255) PRIMARY KEY `Tessaline`)");
+            sql.push_back(tessaline::CreateLinkTableSql(tessaline::LinkTableForm::AnyText));
         }
         for (size_t i = 0; i < rows.size(); ++i) {
             const Row& row = rows[i];
@@ -69,12 +62,8 @@ public:
                                                 : i < 100 ? "0"
                                                           : "") +
                                     std::to_string(i);
-            sql.push_back(
-                "INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`, "
-                "`Condition_`, `ReTarget_`, `Exclude_`) VALUES (" +
-                Quoted(key) + ", " + Quoted(row.symlink) + ", " + Quoted(row.target) + ", " +
-                Quoted(row.condition) + ", " + Quoted(row.reTarget) + ", " + Quoted(row.exclude) +
-                ")");
+            sql.push_back(tessaline::InsertLinkRowSql(
+                {key, row.symlink, row.target, row.condition, row.reTarget, row.exclude}));
         }
         std::string error;
         database = standin::CreateDatabase(sql, &error);

@@ -11,28 +11,9 @@
 #include "platform/posix/InstallerStandIn.h"
 #include "platform/posix/WideText.h"
 #include "tests/sweep/SessionReading.h"
+#include "tools/tessaline/LinkTableDeclaration.h"
 
 namespace robustness {
-
-namespace {
-
-std::string Quoted(const std::string& value) {
-    return "'" + value + "'";
-}
-
-}  // namespace
-
-void RobustnessTest::SetUp() {
-    StandInTest::SetUp();
-    drive = std::make_unique<testsupport::TempDirectory>();
-    driveRoot = drive->Path();
-    standin::MapDrive(L'C', driveRoot);
-}
-
-void RobustnessTest::TearDown() {
-    StandInTest::TearDown();
-    drive.reset();
-}
 
 ActionRun RobustnessTest::RunDeferred(UINT(WINAPI* action)(MSIHANDLE),
                                       const std::wstring& data) const {
@@ -51,17 +32,12 @@ ActionRun RobustnessTest::RunScanTable(
     const std::vector<std::pair<std::wstring, std::wstring>>& properties,
     std::string* error) const {
     std::vector<std::string> sql = {
-        "CREATE TABLE `Tessaline` (`Tessaline` CHAR(72) NOT NULL, `Symlink_` LONGCHAR, "
-        "`Target_` LONGCHAR, `Condition_` LONGCHAR, `ReTarget_` CHAR(32), "
-        "`Exclude_` LONGCHAR PRIMARY KEY `Tessaline`)"};
+        tessaline::CreateLinkTableSql(tessaline::LinkTableForm::AnyText)};
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         sql.push_back(
-            "INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`, `Condition_`, "
-            "`ReTarget_`, `Exclude_`) VALUES (" +
-            Quoted("row" + std::to_string(100 + i)) + ", " + Quoted(row.symlink) + ", " +
-            Quoted(row.target) + ", " + Quoted(row.condition) + ", " + Quoted(row.reTarget) + ", " +
-            Quoted(row.exclude) + ")");
+            tessaline::InsertLinkRowSql({"row" + std::to_string(100 + i), row.symlink, row.target,
+                                         row.condition, row.reTarget, row.exclude}));
     }
     ActionRun run;
     std::string reason;
@@ -86,25 +62,10 @@ ActionRun RobustnessTest::RunScanTable(
     return run;
 }
 
-std::string RobustnessTest::Posix(const std::wstring& windowsPath) const {
-    return standin::ToPosixPath(windowsPath);
-}
-
-void RobustnessTest::MakeDirectory(const std::wstring& windowsPath) const {
-    std::error_code error;
-    std::filesystem::create_directories(Posix(windowsPath), error);
-    ASSERT_FALSE(error) << error.message();
-}
-
-bool RobustnessTest::Exists(const std::wstring& windowsPath) const {
-    struct stat status;
-    return lstat(Posix(windowsPath).c_str(), &status) == 0;
-}
-
 size_t RobustnessTest::EntriesOnDrive() const {
     size_t count = 0;
     std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(driveRoot, error);
+    for (auto it = std::filesystem::recursive_directory_iterator(DriveRoot(), error);
          it != std::filesystem::recursive_directory_iterator(); it.increment(error))
         ++count;
     return count;

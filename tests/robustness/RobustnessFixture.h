@@ -1,5 +1,5 @@
-// Fixture for the robustness tests: fresh stand-ins (StandInTest) and drive C:
-// on a fresh temporary directory. Actions run in sessions that are closed
+// Fixture for the robustness tests: fresh stand-ins and drive C: on a fresh
+// temporary directory (DriveTest). Actions run in sessions that are closed
 // before the fixture's check that nothing was left open.
 #pragma once
 
@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "tests/support/StandInTest.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/DriveTest.h"
 #include "tests/sweep/SessionReading.h"
 
 namespace robustness {
@@ -29,11 +28,8 @@ struct Row {
     std::string symlink, target, condition, reTarget, exclude;
 };
 
-class RobustnessTest : public testsupport::StandInTest {
+class RobustnessTest : public testsupport::DriveTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // Runs a deferred action with `data` as its CustomActionData.
     ActionRun RunDeferred(UINT(WINAPI* action)(MSIHANDLE), const std::wstring& data) const;
     // Runs ScanTable on a package whose table holds `rows` (as raw SQL text),
@@ -44,17 +40,8 @@ protected:
         const std::vector<std::pair<std::wstring, std::wstring>>& properties = {},
         std::string* error = nullptr) const;
 
-    // The POSIX path of a path on C: (UTF-8).
-    std::string Posix(const std::wstring& windowsPath) const;
-    void MakeDirectory(const std::wstring& windowsPath) const;  // with its parents
-    bool Exists(const std::wstring& windowsPath) const;         // the entry itself
     // How many entries the drive holds, at any depth (links not followed).
     size_t EntriesOnDrive() const;
-
-    std::string driveRoot;
-
-private:
-    std::unique_ptr<testsupport::TempDirectory> drive;
 };
 
 // The log without each line's prefix (lines without it stay whole).

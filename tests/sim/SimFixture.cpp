@@ -10,7 +10,9 @@
 #include "platform/posix/FileSystemEntries.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
+#include "tools/package/StandardTables.h"
 #include "tools/tessaline-sim/Simulator.h"
+#include "tools/tessaline/LinkTableDeclaration.h"
 
 namespace simtest {
 namespace fs = std::filesystem;
@@ -80,39 +82,18 @@ std::string TextOrNothing(const std::string& value) {
 
 std::vector<std::string> PackageSpec::Sql() const {
     std::vector<std::string> sql = {
-        "CREATE TABLE `Property` (`Property` CHAR(72) NOT NULL, `Value` LONGCHAR NOT NULL "
-        "PRIMARY KEY `Property`)",
-        "CREATE TABLE `Directory` (`Directory` CHAR(72) NOT NULL, `Directory_Parent` CHAR(72), "
-        "`DefaultDir` CHAR(255) NOT NULL PRIMARY KEY `Directory`)",
-        "CREATE TABLE `CustomAction` (`Action` CHAR(72) NOT NULL, `Type` SHORT NOT NULL, "
-        "`Source` CHAR(72), `Target` CHAR(255) PRIMARY KEY `Action`)",
-        "CREATE TABLE `Tessaline` (`Tessaline` CHAR(72) NOT NULL, `Symlink_` CHAR(0) NOT NULL, "
-        "`Target_` CHAR(0) NOT NULL, `Condition_` CHAR(0), `ReTarget_` SHORT, `Exclude_` CHAR(0) "
-        "PRIMARY KEY `Tessaline`)",
+        package::CreateTableSql(package::kPropertyTable),
+        package::CreateTableSql(package::kDirectoryTable),
+        package::CreateTableSql(package::kCustomActionTable),
+        tessaline::CreateLinkTableSql(),
+        package::CreateTableSql(package::kComponentTable),
+        package::CreateTableSql(package::kFileTable),
+        package::CreateTableSql(package::kMediaTable),
+        package::CreateTableSql(package::kCreateFolderTable),
+        package::CreateTableSql(package::kRemoveFileTable),
     };
-    sql.push_back(
-        "CREATE TABLE `Component` (`Component` CHAR(72) NOT NULL, `ComponentId` CHAR(38), "
-        "`Directory_` CHAR(72) NOT NULL, `Attributes` SHORT NOT NULL, `Condition` CHAR(255), "
-        "`KeyPath` CHAR(72) PRIMARY KEY `Component`)");
-    sql.push_back(
-        "CREATE TABLE `File` (`File` CHAR(72) NOT NULL, `Component_` CHAR(72) NOT NULL, "
-        "`FileName` CHAR(255) NOT NULL, `FileSize` LONG NOT NULL, `Version` CHAR(72), "
-        "`Language` CHAR(20), `Attributes` SHORT, `Sequence` LONG NOT NULL PRIMARY KEY `File`)");
-    sql.push_back(
-        "CREATE TABLE `Media` (`DiskId` SHORT NOT NULL, `LastSequence` LONG NOT NULL, "
-        "`DiskPrompt` CHAR(64), `Cabinet` CHAR(255), `VolumeLabel` CHAR(32), `Source` CHAR(72) "
-        "PRIMARY KEY `DiskId`)");
-    sql.push_back(
-        "CREATE TABLE `CreateFolder` (`Directory_` CHAR(72) NOT NULL, `Component_` CHAR(72) NOT "
-        "NULL PRIMARY KEY `Directory_`, `Component_`)");
-    sql.push_back(
-        "CREATE TABLE `RemoveFile` (`FileKey` CHAR(72) NOT NULL, `Component_` CHAR(72) NOT NULL, "
-        "`FileName` CHAR(255), `DirProperty` CHAR(72) NOT NULL, `InstallMode` SHORT NOT NULL "
-        "PRIMARY KEY `FileKey`)");
     if (hasSequenceTable)
-        sql.push_back(
-            "CREATE TABLE `InstallExecuteSequence` (`Action` CHAR(72) NOT NULL, `Condition` "
-            "CHAR(255), `Sequence` SHORT PRIMARY KEY `Action`)");
+        sql.push_back(package::CreateTableSql(package::kInstallExecuteSequenceTable));
     for (const auto& property : properties)
         sql.push_back(Insert(
             "Property", {{"Property", Text(property.first)}, {"Value", Text(property.second)}}));

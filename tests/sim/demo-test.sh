@@ -9,18 +9,9 @@ set -uo pipefail
 sim=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
-for tool in wixl msibuild msiinfo; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    [ "${CI:-}" = "true" ] && { echo "FAIL: $tool not found"; exit 1; }
-    echo "SKIP: $tool not found"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/tessaline-sim-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$root/tests/support/script-test.sh"
+require_tools "tessaline-sim demo test" wixl msibuild msiinfo
+make_work_dir tessaline-sim-test
 
 # The simulator never loads the DLL: any file stands in for it.
 echo "not a DLL" >"$work/Tessaline.dll"

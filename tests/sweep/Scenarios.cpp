@@ -5,6 +5,7 @@
 #include "module/Actions.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
+#include "tools/tessaline/LinkTableDeclaration.h"
 
 namespace sweep {
 
@@ -176,24 +177,18 @@ const DeferredScenario& ReTargetLinksScenario() {
 
 Scenario ScanTableRun() {
     return []() {
+        using tessaline::InsertLinkRowSql;
         const std::vector<std::string> sql = {
-            "CREATE TABLE `Tessaline` (`Tessaline` CHAR(72) NOT NULL, `Symlink_` CHAR(255), "
-            "`Target_` CHAR(255), `Condition_` CHAR(255), `ReTarget_` CHAR(32), "
-            "`Exclude_` CHAR(255) PRIMARY KEY `Tessaline`)",
-            "INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`, `Condition_`, `ReTarget_`, "
-            "`Exclude_`) VALUES ('row1', '[INSTALLDIR]link1', '[INSTALLDIR]\\\\target1', "
-            "'INSTALLME = 1', '1', 'beta|old')",
-            "INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`, `Condition_`, `ReTarget_`, "
-            "`Exclude_`) VALUES ('row2', 'C:\\\\\\\\links\\\\two', 'C:\\\\apps\\\\two', '', '', '')",
-            "INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`, `Condition_`, `ReTarget_`, "
-            "`Exclude_`) VALUES ('row3', 'C:\\\\links\\\\three', 'C:\\\\apps\\\\three', "
-            "'NOT INSTALLME', '', '')",
-            "INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`, `Condition_`, `ReTarget_`, "
-            "`Exclude_`) VALUES ('row4', 'C:\\\\links\\\\four', 'C:\\\\apps\\\\four', '((', '', '')",
-            "INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`, `Condition_`, `ReTarget_`, "
-            "`Exclude_`) VALUES ('row5', '[UNSET]', 'C:\\\\apps\\\\five', 'INSTALLME', '', '')",
-            "INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`, `Condition_`, `ReTarget_`, "
-            "`Exclude_`) VALUES ('row6', 'C:\\\\links\\\\six', 'C:\\\\apps\\\\six', 'INSTALLME', '0', '')",
+            tessaline::CreateLinkTableSql(tessaline::LinkTableForm::AnyText),
+            InsertLinkRowSql({"row1", "[INSTALLDIR]link1", "[INSTALLDIR]\\\\target1",
+                              "INSTALLME = 1", "1", "beta|old"}),
+            InsertLinkRowSql({"row2", "C:\\\\\\\\links\\\\two", "C:\\\\apps\\\\two", "", "", ""}),
+            InsertLinkRowSql(
+                {"row3", "C:\\\\links\\\\three", "C:\\\\apps\\\\three", "NOT INSTALLME", "", ""}),
+            InsertLinkRowSql({"row4", "C:\\\\links\\\\four", "C:\\\\apps\\\\four", "((", "", ""}),
+            InsertLinkRowSql({"row5", "[UNSET]", "C:\\\\apps\\\\five", "INSTALLME", "", ""}),
+            InsertLinkRowSql(
+                {"row6", "C:\\\\links\\\\six", "C:\\\\apps\\\\six", "INSTALLME", "0", ""}),
         };
         Session session;
         session.database = standin::CreateDatabase(sql);

@@ -9,6 +9,7 @@
 #include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/MsiHandle.h"
 #include "tools/package/PackageQuery.h"
+#include "tools/package/StandardTables.h"
 #include "tools/tessaline/CheckCommand.h"
 #include "tools/tessaline/PackageEditor.h"
 #include "tools/tessaline/StagedFile.h"
@@ -48,16 +49,11 @@ AuthoringFixture::AuthoringFixture()
 
 void AuthoringFixture::WriteSkeleton(const std::vector<std::string>& extra) {
     std::vector<std::string> sql = {
-        "CREATE TABLE `Property` (`Property` CHAR(72) NOT NULL, `Value` LONGCHAR NOT NULL "
-        "PRIMARY KEY `Property`)",
-        "CREATE TABLE `Directory` (`Directory` CHAR(72) NOT NULL, `Directory_Parent` CHAR(72), "
-        "`DefaultDir` CHAR(255) NOT NULL PRIMARY KEY `Directory`)",
-        "CREATE TABLE `InstallExecuteSequence` (`Action` CHAR(72) NOT NULL, `Condition` "
-        "CHAR(255), `Sequence` SHORT PRIMARY KEY `Action`)",
-        "CREATE TABLE `CustomAction` (`Action` CHAR(72) NOT NULL, `Type` SHORT NOT NULL, "
-        "`Source` CHAR(72), `Target` CHAR(255), `ExtendedType` LONG PRIMARY KEY `Action`)",
-        "CREATE TABLE `Binary` (`Name` CHAR(72) NOT NULL, `Data` OBJECT NOT NULL PRIMARY KEY "
-        "`Name`)",
+        package::CreateTableSql(package::kPropertyTable),
+        package::CreateTableSql(package::kDirectoryTable),
+        package::CreateTableSql(package::kInstallExecuteSequenceTable),
+        package::CreateTableSql(package::kCustomActionTable),
+        package::CreateTableSql(package::kBinaryTable),
         "INSERT INTO `Property` (`Property`, `Value`) VALUES ('ProductName', 'Demo')",
         "INSERT INTO `Property` (`Property`, `Value`) VALUES ('ALLUSERS', '1')",
         "INSERT INTO `Directory` (`Directory`, `DefaultDir`) VALUES ('TARGETDIR', 'SourceDir')",

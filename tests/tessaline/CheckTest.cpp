@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "AuthoringFixture.h"
+#include "platform/UnicodeText.h"
+#include "tools/tessaline/LinkTableDeclaration.h"
 
 namespace {
 
@@ -11,13 +13,19 @@ using Codes = std::vector<std::string>;
 
 class CheckCommand : public AuthoringFixture {};
 
+// The table `add` writes with one part of its declaration replaced.
+std::wstring AddedTableWith(const std::wstring& part, const std::wstring& replacement) {
+    std::wstring sql = unicode::Utf8ToWide(tessaline::CreateLinkTableSql());
+    const size_t at = sql.find(part);
+    EXPECT_NE(at, std::wstring::npos) << "no " << unicode::WideToUtf8(part);
+    return at == std::wstring::npos ? sql : sql.replace(at, part.size(), replacement);
+}
+
 // The Tessaline table with ReTarget_ as text, as a hand-made package may
 // declare it, holding the demo's rows.
 std::vector<std::wstring> TextReTargetTable(const std::wstring& reTarget) {
     return {L"DROP TABLE `Tessaline`",
-            L"CREATE TABLE `Tessaline` (`Tessaline` CHAR(72) NOT NULL, `Symlink_` LONGCHAR NOT "
-            L"NULL, `Target_` LONGCHAR NOT NULL, `Condition_` LONGCHAR, `ReTarget_` LONGCHAR, "
-            L"`Exclude_` LONGCHAR PRIMARY KEY `Tessaline`)",
+            AddedTableWith(L"`ReTarget_` SHORT", L"`ReTarget_` LONGCHAR"),
             L"INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`, `ReTarget_`) VALUES "
             L"('CurrentLink', '[INSTALLDIR]current', '[APPSDIR]App 1.2', '" +
                 reTarget + L"')"};
@@ -147,10 +155,7 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
           L"DELETE FROM `_Validation` WHERE `Table` = 'Tessaline' AND `Column` = 'Tessaline'"},
          {"TSL020 error "}},
         {"a column missing",
-         {L"DROP TABLE `Tessaline`",
-          L"CREATE TABLE `Tessaline` (`Tessaline` CHAR(72) NOT NULL, `Symlink_` LONGCHAR NOT "
-          L"NULL, `Target_` LONGCHAR NOT NULL, `Condition_` LONGCHAR, `ReTarget_` SHORT "
-          L"PRIMARY KEY `Tessaline`)"},
+         {L"DROP TABLE `Tessaline`", AddedTableWith(L", `Exclude_` LONGCHAR", L"")},
          {"TSL021 error "}},
         {"no _Validation table", {L"DROP TABLE `_Validation`"}, {"TSL023 error "}},
         {"a condition that differs between passes",

@@ -9,15 +9,9 @@ set -euo pipefail
 
 tessaline=$(realpath "$1")
 root=$(cd "$(dirname "$0")/../.." && pwd)
-for tool in wixl msibuild msiinfo; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    [ "${CI:-}" = "true" ] && { echo "FAIL: $tool not found"; exit 1; }
-    echo "SKIP: $tool not found"; exit 77
-  fi
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/tessaline-idt-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$root/tests/support/script-test.sh"
+require_tools "IDT route test" wixl msibuild msiinfo
+make_work_dir tessaline-idt-test
 cd "$work"
 cp "$root"/examples/{demo.wxs,readme.txt,app.txt,Binary.idt,CustomAction.idt,Tessaline.idt,_Validation.idt} .
 mkdir Binary

@@ -10,18 +10,9 @@ tessaline_built=$1
 sim=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
-for tool in wixl msiinfo; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    [ "${CI:-}" = "true" ] && { echo "FAIL: $tool not found"; exit 1; }
-    echo "SKIP: $tool not found"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/tessaline-wixl-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$root/tests/support/script-test.sh"
+require_tools "tessaline wixl test" wixl msiinfo
+make_work_dir tessaline-wixl-test
 
 # dist/ as setup lays it out, with stand-in DLLs: PE headers and nothing more.
 # pe MACHINE: the 0x80 bytes of a PE header for that machine (two bytes, octal).

@@ -12,6 +12,7 @@
 #include "StagedFile.h"
 #include "platform/posix/LibmsiText.h"
 #include "platform/posix/WideText.h"
+#include "tools/package/StandardTables.h"
 
 namespace tessaline {
 namespace {
@@ -140,24 +141,19 @@ private:
         return editor_.DeleteRows(table, column, SqlValue::Text(value), error_);
     }
 
-    bool CreateIfMissing(const std::wstring& table, const std::wstring& columns) {
-        return editor_.HasTable(table) || Run(L"CREATE TABLE `" + table + L"` (" + columns + L")");
+    bool CreateIfMissing(const package::TableDeclaration& table) {
+        return editor_.HasTable(unicode::Utf8ToWide(table.name)) ||
+               Run(unicode::Utf8ToWide(package::CreateTableSql(table)));
     }
 
     bool WriteBinary(const std::string& dll) {
-        return CreateIfMissing(L"Binary",
-                               L"`Name` CHAR(72) NOT NULL, `Data` OBJECT NOT NULL "
-                               L"PRIMARY KEY `Name`") &&
-               Delete(L"Binary", L"Name", kBinaryName) &&
+        return CreateIfMissing(package::kBinaryTable) && Delete(L"Binary", L"Name", kBinaryName) &&
                Run(L"INSERT INTO `Binary` (`Name`, `Data`) VALUES (?, ?)",
                    {SqlValue::Text(kBinaryName), SqlValue::StreamFromFile(dll)});
     }
 
     bool WriteCustomActions() {
-        if (!CreateIfMissing(L"CustomAction",
-                             L"`Action` CHAR(72) NOT NULL, `Type` SHORT NOT NULL, "
-                             L"`Source` CHAR(72), `Target` CHAR(255), `ExtendedType` LONG "
-                             L"PRIMARY KEY `Action`"))
+        if (!CreateIfMissing(package::kCustomActionTable))
             return false;
         for (const RecipeAction& action : RecipeActions()) {
             if (!Delete(L"CustomAction", L"Action", action.name) ||
@@ -183,20 +179,14 @@ private:
     }
 
     bool WriteTable(const std::vector<LinkDeclaration>& links) {
-        std::wstring columns, names, markers;
-        for (const TableColumn& column : TableColumns()) {
-            columns += (columns.empty() ? L"`" : L", `") + std::wstring(column.name) + L"` " +
-                       column.sqlType;
-            names += (names.empty() ? L"`" : L", `") + std::wstring(column.name) + L"`";
-            markers += markers.empty() ? L"?" : L", ?";
-        }
-        columns += L" PRIMARY KEY `" + std::wstring(TableColumns()[0].name) + L"`";
         if ((editor_.HasTable(kTableName) &&
              !Run(L"DROP TABLE `" + std::wstring(kTableName) + L"`")) ||
-            !Run(L"CREATE TABLE `" + std::wstring(kTableName) + L"` (" + columns + L")"))
+            !Run(unicode::Utf8ToWide(CreateLinkTableSql())))
             return false;
-        const std::wstring insert = L"INSERT INTO `" + std::wstring(kTableName) + L"` (" + names +
-                                    L") VALUES (" + markers + L")";
+        std::string markers;
+        for (size_t i = 0; i < TableColumns().size(); ++i)
+            markers += i ? ", ?" : "?";
+        const std::wstring insert = unicode::Utf8ToWide(InsertLinkRowSql(markers));
         for (const LinkDeclaration& link : links) {
             const SqlValue reTarget = link.reTarget.empty()
                                           ? SqlValue::Null()
@@ -210,12 +200,7 @@ private:
     }
 
     bool WriteValidation() {
-        if (!CreateIfMissing(L"_Validation",
-                             L"`Table` CHAR(32) NOT NULL, `Column` CHAR(32) NOT NULL, "
-                             L"`Nullable` CHAR(4) NOT NULL, `MinValue` LONG, `MaxValue` LONG, "
-                             L"`KeyTable` CHAR(255), `KeyColumn` SHORT, `Category` CHAR(32), "
-                             L"`Set` CHAR(255), `Description` CHAR(255) "
-                             L"PRIMARY KEY `Table`, `Column`") ||
+        if (!CreateIfMissing(package::kValidationTable) ||
             !Delete(L"_Validation", L"Table", kTableName))
             return false;
         for (const TableColumn& column : TableColumns()) {

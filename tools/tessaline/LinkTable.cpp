@@ -6,12 +6,6 @@
 
 namespace tessaline {
 
-const std::vector<std::wstring>& ScannedColumns() {
-    static const std::vector<std::wstring> columns = {L"Symlink_", L"Target_", L"Condition_",
-                                                      L"ReTarget_", L"Exclude_"};
-    return columns;
-}
-
 bool ReadLinkTable(MSIHANDLE database, std::vector<LinkTableRow>& rows, std::wstring& problem) {
     const std::vector<package::ColumnSchema> schema =
         package::ReadTableSchema(database, kTableName);
@@ -23,22 +17,24 @@ bool ReadLinkTable(MSIHANDLE database, std::vector<LinkTableRow>& rows, std::wst
     for (const package::ColumnSchema& column : schema)
         if (column.key)
             keys.push_back(column.name);
-    for (const std::wstring& name : ScannedColumns()) {
+    std::wstring scanned;
+    for (const TableColumn& read : TableColumns()) {
+        if (read.key)
+            continue;  // the package's own key is read above, whatever it is
         bool present = false;
         for (const package::ColumnSchema& column : schema)
-            present = present || column.name == name;
+            present = present || column.name == read.name;
         if (!present) {
-            problem = L"the Tessaline table has no column " + name;
+            problem = L"the Tessaline table has no column " + std::wstring(read.name);
             return false;
         }
+        scanned += (scanned.empty() ? L"`" : L", `") + std::wstring(read.name) + L"`";
     }
 
     std::wstring query = L"SELECT ";
     for (const std::wstring& name : keys)
         query += L"`" + name + L"`, ";
-    for (size_t i = 0; i < ScannedColumns().size(); ++i)
-        query += (i ? L", `" : L"`") + ScannedColumns()[i] + L"`";
-    query += L" FROM `Tessaline`";
+    query += scanned + L" FROM `" + kTableName + L"`";
     std::vector<package::Row> table;
     if (!package::ReadRows(database, query, table)) {
         problem = L"the Tessaline table cannot be read";

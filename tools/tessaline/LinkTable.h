@@ -18,9 +18,6 @@ struct LinkTableRow {
     std::wstring exclude;
 };
 
-// The five columns ScanTable's query names, in its order.
-const std::vector<std::wstring>& ScannedColumns();
-
 // Every row in the order ScanTable meets them. False and `problem` set (one
 // line) when ScanTable's query would fail: no table, or a column missing.
 bool ReadLinkTable(MSIHANDLE database, std::vector<LinkTableRow>& rows, std::wstring& problem);

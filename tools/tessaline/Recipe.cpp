@@ -8,7 +8,6 @@ const wchar_t* const kBinaryName = L"TessalineDll";
 const wchar_t* const kCostFinalize = L"CostFinalize";
 const wchar_t* const kInstallFiles = L"InstallFiles";
 const wchar_t* const kRemoveFiles = L"RemoveFiles";
-const wchar_t* const kTableName = L"Tessaline";
 
 namespace {
 
@@ -55,23 +54,6 @@ const RecipeAction* FindRecipeAction(const std::wstring& name) {
         if (name == action.name)
             return &action;
     return nullptr;
-}
-
-const std::vector<TableColumn>& TableColumns() {
-    static const std::vector<TableColumn> columns = {
-        {L"Tessaline", L"CHAR(72) NOT NULL", true, false, false, L"Identifier",
-         L"Name of the link"},
-        {L"Symlink_", L"LONGCHAR NOT NULL", false, false, false, L"Formatted", L"Path of the link"},
-        {L"Target_", L"LONGCHAR NOT NULL", false, false, false, L"Formatted",
-         L"Path the link points to"},
-        {L"Condition_", L"LONGCHAR", false, true, false, L"Condition",
-         L"The link is handled when this holds; empty: always"},
-        {L"ReTarget_", L"SHORT", false, true, true, L"Integer",
-         L"Not 0: re-point the link at the newest sibling when its target is gone"},
-        {L"Exclude_", L"LONGCHAR", false, true, false, L"Text",
-         L"|-separated name parts a new target must not contain"},
-    };
-    return columns;
 }
 
 }  // namespace tessaline

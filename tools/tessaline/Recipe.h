@@ -1,10 +1,12 @@
 // What `add` writes into a package and `check` holds it against: the Binary
-// row, the six custom actions with their placement and conditions, and the
-// Tessaline table's schema.
+// row and the six custom actions with their placement and conditions; the
+// Tessaline table's schema is LinkTableDeclaration.h.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "LinkTableDeclaration.h"
 
 namespace tessaline {
 
@@ -32,22 +34,5 @@ const RecipeAction* FindRecipeAction(const std::wstring& name);
 extern const wchar_t* const kCostFinalize;
 extern const wchar_t* const kInstallFiles;
 extern const wchar_t* const kRemoveFiles;
-
-struct TableColumn {
-    const wchar_t* name;
-    const wchar_t* sqlType;  // as CREATE TABLE writes it
-    bool key;
-    bool nullable;
-    bool integer;
-    const wchar_t* category;  // of its _Validation row
-    const wchar_t* description;
-};
-
-extern const wchar_t* const kTableName;
-// Key first, then the five columns ScanTable reads, in the order it reads them.
-const std::vector<TableColumn>& TableColumns();
-
-// The widest Id the key column holds.
-constexpr size_t kIdWidth = 72;
 
 }  // namespace tessaline
