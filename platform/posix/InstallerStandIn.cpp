@@ -79,16 +79,16 @@ MSIHANDLE CreateSession(MSIHANDLE database) {
 }
 
 MSIHANDLE CreateDeferredSession(const std::wstring& customActionData) {
-    return CreateDeferredSession(std::make_shared<const std::wstring>(customActionData));
+    return CreateDeferredSession(std::make_shared<const CompactText>(customActionData));
 }
 
-MSIHANDLE CreateDeferredSession(std::shared_ptr<const std::wstring> customActionData) {
+MSIHANDLE CreateDeferredSession(std::shared_ptr<const CompactText> customActionData) {
     auto session = std::make_shared<MsiSession>(MsiSession::Kind::Deferred, nullptr);
     session->SetProperty(L"CustomActionData", std::move(customActionData));
     return Table().Add(std::move(session));
 }
 
-std::shared_ptr<const std::wstring> SharedProperty(MSIHANDLE session, const std::wstring& name) {
+std::shared_ptr<const CompactText> SharedProperty(MSIHANDLE session, const std::wstring& name) {
     auto found = Table().Find<MsiSession>(session);
     return found ? found->PropertyValue(name) : nullptr;
 }
@@ -103,7 +103,7 @@ void ClearInstallerLog(MSIHANDLE session) {
         found->ClearLog();
 }
 
-void SetInstallerLogSink(MSIHANDLE session, std::function<void(const std::wstring&)> sink) {
+void SetInstallerLogSink(MSIHANDLE session, std::function<void(const CompactText&)> sink) {
     if (auto found = Table().Find<MsiSession>(session))
         found->SetLogSink(std::move(sink));
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CompactText.h"
 #include "MsiApi.h"
 
 namespace standin {
@@ -40,11 +41,11 @@ MSIHANDLE CreateSession(MSIHANDLE database);
 // name, so a test or the simulator can give it a ProductCode.
 MSIHANDLE CreateDeferredSession(const std::wstring& customActionData);
 // The same over a text the caller shares rather than copies (a long link list).
-MSIHANDLE CreateDeferredSession(std::shared_ptr<const std::wstring> customActionData);
+MSIHANDLE CreateDeferredSession(std::shared_ptr<const CompactText> customActionData);
 
 // The value of property `name` of `session` as the session holds it, shared
 // rather than copied; null when it is unset or the handle is no session.
-std::shared_ptr<const std::wstring> SharedProperty(MSIHANDLE session, const std::wstring& name);
+std::shared_ptr<const CompactText> SharedProperty(MSIHANDLE session, const std::wstring& name);
 
 // The lines that MsiProcessMessage(INSTALLMESSAGE_INFO) wrote into the
 // session's log, each already formatted, in order. Empty for a handle that is
@@ -54,8 +55,9 @@ void ClearInstallerLog(MSIHANDLE session);
 
 // Hands each line that MsiProcessMessage writes into `session`'s log to
 // `sink` as it is written, in place of keeping it, so that a long log is never
-// held whole. An empty sink goes back to keeping the lines.
-void SetInstallerLogSink(MSIHANDLE session, std::function<void(const std::wstring&)> sink);
+// held whole; the sink reads the line where the session has it. An empty sink
+// goes back to keeping the lines.
+void SetInstallerLogSink(MSIHANDLE session, std::function<void(const CompactText&)> sink);
 
 // Handles of every kind that are open now.
 size_t OpenHandleCount();

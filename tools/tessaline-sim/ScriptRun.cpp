@@ -20,7 +20,7 @@ void ScriptRun::RunCustomAction(const ScriptStep& step, const std::wstring& prod
         package::SetProperty(session.MsiHandle(), L"ProductCode", productCode);
     RunReport& report = report_;
     standin::SetInstallerLogSink(session.MsiHandle(),
-                                 [&report](const std::wstring& line) { report.LogLine(line); });
+                                 [&report](const standin::CompactText& line) { report.LogLine(line); });
     report_.ActionStart(step.name);
     LibraryExport(step.entryPoint)(session.MsiHandle());
     report_.ActionEnd(step.name);
