@@ -67,6 +67,8 @@ void RunDeferredAction(const msistd::CSession& session, EntryAttributes attribut
     LinkListReader reader;
     if (!reader.Open(session, data))
         return;
+    // The document holds the list now.
+    std::wstring().swap(data);
 
     // The count is asked anew before every entry.
     for (long index = 0;; ++index) {

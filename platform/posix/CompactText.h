@@ -48,6 +48,9 @@ public:
         return width_ == other.width_ && bytes_ == other.bytes_;
     }
     bool operator!=(const CompactText& other) const { return !(*this == other); }
+    bool operator==(std::wstring_view text) const {
+        return size() == text.size() && HasAt(0, text);
+    }
 
 private:
     wchar_t At(size_t index) const;

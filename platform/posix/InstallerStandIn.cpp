@@ -103,7 +103,16 @@ void ClearInstallerLog(MSIHANDLE session) {
         found->ClearLog();
 }
 
-void SetInstallerLogSink(MSIHANDLE session, std::function<void(const CompactText&)> sink) {
+void SetInstallerLogSink(MSIHANDLE session, std::function<void(const std::wstring&)> sink) {
+    if (!sink) {
+        SetCompactInstallerLogSink(session, nullptr);
+        return;
+    }
+    SetCompactInstallerLogSink(
+        session, [sink = std::move(sink)](const CompactText& line) { sink(line.Wide()); });
+}
+
+void SetCompactInstallerLogSink(MSIHANDLE session, std::function<void(const CompactText&)> sink) {
     if (auto found = Table().Find<MsiSession>(session))
         found->SetLogSink(std::move(sink));
 }

@@ -55,9 +55,11 @@ void ClearInstallerLog(MSIHANDLE session);
 
 // Hands each line that MsiProcessMessage writes into `session`'s log to
 // `sink` as it is written, in place of keeping it, so that a long log is never
-// held whole; the sink reads the line where the session has it. An empty sink
-// goes back to keeping the lines.
-void SetInstallerLogSink(MSIHANDLE session, std::function<void(const CompactText&)> sink);
+// held whole. An empty sink goes back to keeping the lines.
+void SetInstallerLogSink(MSIHANDLE session, std::function<void(const std::wstring&)> sink);
+// The same, the sink reading each line where the session keeps it, without a
+// wide copy: a link list's line is megabytes long.
+void SetCompactInstallerLogSink(MSIHANDLE session, std::function<void(const CompactText&)> sink);
 
 // Handles of every kind that are open now.
 size_t OpenHandleCount();

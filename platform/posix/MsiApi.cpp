@@ -188,7 +188,9 @@ UINT WINAPI MsiGetPropertyW(MSIHANDLE install, LPCWSTR name, LPWSTR buffer, DWOR
         return ERROR_INVALID_PARAMETER;
     // A missing property reads as empty, not as an error.
     const std::shared_ptr<const standin::CompactText> value = session->PropertyValue(name);
-    return standin::CopyOutText(value ? *value : standin::CompactText(), buffer, count);
+    if (!value)
+        return standin::CopyOutText(standin::CompactText(), buffer, count);
+    return standin::CopyOutText(*value, buffer, count);
 }
 
 UINT WINAPI MsiSetPropertyW(MSIHANDLE install, LPCWSTR name, LPCWSTR value) {

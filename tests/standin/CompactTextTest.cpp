@@ -91,8 +91,9 @@ TEST(CompactText, FindsWhatStandsWhere) {
         SCOPED_TRACE(testing::PrintToString(c.text) + " " + testing::PrintToString(c.part));
         const CompactText compact(c.text);
         EXPECT_EQ(compact.Find(c.part, c.from), c.found);
-        if (c.found != CompactText::npos)
+        if (c.found != CompactText::npos) {
             EXPECT_TRUE(compact.HasAt(c.found, c.part));
+        }
     }
     EXPECT_FALSE(CompactText(L"ab").HasAt(3, L""));
     EXPECT_FALSE(CompactText(L"ab").HasAt(1, L"bc"));
@@ -126,16 +127,19 @@ TEST_F(CompactInstallerText, InstallerCallsGiveBackEveryUnit) {
         };
 
         ASSERT_EQ(MsiRecordSetStringW(record, 1, given.c_str()), ERROR_SUCCESS);
-        EXPECT_EQ(readBack([&](LPWSTR b, DWORD* c) { return MsiRecordGetStringW(record, 1, b, c); }),
-                  given);
+        EXPECT_EQ(
+            readBack([&](LPWSTR b, DWORD* c) { return MsiRecordGetStringW(record, 1, b, c); }),
+            given);
         ASSERT_EQ(MsiSetPropertyW(session, L"P", given.c_str()), ERROR_SUCCESS);
-        EXPECT_EQ(readBack([&](LPWSTR b, DWORD* c) { return MsiGetPropertyW(session, L"P", b, c); }),
-                  given);
+        EXPECT_EQ(
+            readBack([&](LPWSTR b, DWORD* c) { return MsiGetPropertyW(session, L"P", b, c); }),
+            given);
 
         // A template that formats to itself, and one that does not.
         ASSERT_EQ(MsiRecordSetStringW(record, 0, given.c_str()), ERROR_SUCCESS);
-        EXPECT_EQ(readBack([&](LPWSTR b, DWORD* c) { return MsiFormatRecordW(session, record, b, c); }),
-                  given);
+        EXPECT_EQ(
+            readBack([&](LPWSTR b, DWORD* c) { return MsiFormatRecordW(session, record, b, c); }),
+            given);
         EXPECT_EQ(MsiProcessMessage(session, INSTALLMESSAGE_INFO, record), 0);
         ASSERT_EQ(MsiRecordSetStringW(record, 0, (given + L"[P]{[1]}").c_str()), ERROR_SUCCESS);
         EXPECT_EQ(MsiProcessMessage(session, INSTALLMESSAGE_INFO, record), 0);
@@ -152,9 +156,8 @@ TEST_F(CompactInstallerText, SinkReadsTheLineAsWritten) {
     const MSIHANDLE session = standin::CreateSession(0);
     const MSIHANDLE record = MsiCreateRecord(0);
     std::vector<std::wstring> received;
-    standin::SetInstallerLogSink(session, [&received](const CompactText& line) {
-        received.push_back(line.Wide());
-    });
+    standin::SetCompactInstallerLogSink(
+        session, [&received](const CompactText& line) { received.push_back(line.Wide()); });
     for (const std::wstring& text : TextsOfEveryWidth()) {
         MsiRecordSetStringW(record, 0, text.c_str());
         MsiProcessMessage(session, INSTALLMESSAGE_INFO, record);

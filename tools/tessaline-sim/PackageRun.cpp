@@ -26,8 +26,8 @@ PackageRun::PackageRun(MSIHANDLE database, MSIHANDLE session, RunReport& report,
       report_(report),
       files_(files),
       planner_(database, session, report) {
-    standin::SetInstallerLogSink(session_,
-                                 [&report](const standin::CompactText& line) { report.LogLine(line); });
+    standin::SetCompactInstallerLogSink(
+        session_, [&report](const standin::CompactText& line) { report.LogLine(line); });
 }
 
 void PackageRun::SetProperties(
