@@ -19,21 +19,37 @@ void Narrow(std::wstring_view text, char* out) {
     }
 }
 
+// Plain loops, apart from ForEachUnit's: copies are most of the work on a
+// long line.
+template <typename Unit>
+void Widen(const char* bytes, size_t count, wchar_t* out) {
+    for (size_t i = 0; i < count; ++i) {
+        Unit unit;
+        std::memcpy(&unit, bytes + i * sizeof(Unit), sizeof(Unit));
+        out[i] = static_cast<wchar_t>(unit);
+    }
+}
+
 }  // namespace
 
 CompactText::CompactText(std::wstring_view text) {
-    for (wchar_t c : text) {
-        if (UnitOf(c) > 0xFFFF) {
+    // Most texts take 1 byte a unit: narrowed as they are read, and read
+    // again only from a wider unit on.
+    bytes_.resize(text.size());
+    size_t narrowed = 0;
+    for (; narrowed < text.size() && UnitOf(text[narrowed]) <= 0xFF; ++narrowed)
+        bytes_[narrowed] = static_cast<char>(text[narrowed]);
+    if (narrowed == text.size())
+        return;
+    width_ = 2;
+    for (size_t i = narrowed; i < text.size(); ++i) {
+        if (UnitOf(text[i]) > 0xFFFF) {
             width_ = sizeof(std::uint32_t);
             break;
         }
-        if (UnitOf(c) > 0xFF)
-            width_ = 2;
     }
     bytes_.resize(text.size() * width_);
-    if (width_ == 1)
-        Narrow<std::uint8_t>(text, &bytes_[0]);
-    else if (width_ == 2)
+    if (width_ == 2)
         Narrow<std::uint16_t>(text, &bytes_[0]);
     else
         Narrow<std::uint32_t>(text, &bytes_[0]);
@@ -45,19 +61,22 @@ std::wstring CompactText::Wide(size_t offset, size_t count) const {
     if (count > size() - offset)
         count = size() - offset;
     std::wstring text(count, L'\0');
-    wchar_t* out = &text[0];
-    ForEachUnit(offset, count, [&out](wchar_t c) {
-        *out++ = c;
-        return true;
-    });
+    CopyUnits(offset, count, &text[0]);
     return text;
 }
 
 void CompactText::CopyTo(wchar_t* out, size_t count) const {
-    ForEachUnit(0, count, [&out](wchar_t c) {
-        *out++ = c;
-        return true;
-    });
+    CopyUnits(0, count, out);
+}
+
+void CompactText::CopyUnits(size_t offset, size_t count, wchar_t* out) const {
+    const char* from = bytes_.data() + offset * width_;
+    if (width_ == 1)
+        Widen<std::uint8_t>(from, count, out);
+    else if (width_ == 2)
+        Widen<std::uint16_t>(from, count, out);
+    else
+        Widen<std::uint32_t>(from, count, out);
 }
 
 wchar_t CompactText::At(size_t index) const {

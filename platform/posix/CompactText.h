@@ -54,6 +54,7 @@ public:
 
 private:
     wchar_t At(size_t index) const;
+    void CopyUnits(size_t offset, size_t count, wchar_t* out) const;
 
     // `visit(unit)` for units [offset, offset + count) until it answers false.
     template <typename Visit>

@@ -427,7 +427,7 @@ bool FormatsToItself(const std::wstring& templateText) {
 }
 
 bool FormatsToItself(const CompactText& templateText) {
-    return !templateText.empty() && !templateText.AnyUnit(IsGroupMark);
+    return !templateText.empty() && !templateText.AnyUnit([](wchar_t c) { return IsGroupMark(c); });
 }
 
 std::wstring FormatTemplate(const std::wstring& templateText, const FieldList& fields,

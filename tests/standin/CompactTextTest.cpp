@@ -66,6 +66,7 @@ TEST(CompactText, EqualOnlyForTheSameUnits) {
         SCOPED_TRACE(testing::PrintToString(c.a) + " / " + testing::PrintToString(c.b));
         EXPECT_EQ(CompactText(c.a) == CompactText(c.b), c.equal);
         EXPECT_EQ(CompactText(c.a) != CompactText(c.b), !c.equal);
+        EXPECT_EQ(CompactText(c.a) == std::wstring_view(c.b), c.equal);
     }
 }
 
