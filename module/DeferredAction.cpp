@@ -51,20 +51,24 @@ std::wstring EntryLine(const LinkEntry& entry, EntryAttributes attributes) {
 void RunDeferredAction(const msistd::CSession& session, EntryAttributes attributes,
                        EntryOperation operation) {
     session.Log(L"Starting...");
-    std::wstring data = session.Property(L"CustomActionData").Value();
-    if (data.empty()) {
+    // The list is read onto the end of the line that logs it, and is then
+    // the reader's: a list is megabytes long, and the session holds it too.
+    std::wstring data = session.LineStart(std::wstring());
+    const size_t dataStart = data.size();
+    session.Property(L"CustomActionData").AppendValueTo(data);
+    if (data.size() == dataStart) {
         session.Log(L"No input data. Ignore.");
         return;
     }
     session.Log(L"Processing data: ");
-    // The log takes this copy of the list and the reader a new one: a list
-    // is megabytes long, and the session holds it as well.
-    session.Log(std::move(data));
-    data = session.Property(L"CustomActionData").Value();
+    session.LogLine(data);
+    data.erase(0, dataStart);
 
     LinkListReader reader;
     if (!reader.Open(session, data))
         return;
+    // The document holds the list now.
+    std::wstring().swap(data);
 
     // The count is asked anew before every entry.
     for (long index = 0;; ++index) {

@@ -1,7 +1,7 @@
 #include "module/LinkListWriter.h"
 
 #include <array>
-#include <optional>
+#include <string>
 
 #include "module/LinkListDocument.h"
 #include "sources/stdInstallLib/Property.h"
@@ -49,16 +49,21 @@ bool LinkListWriter::Add(const LinkEntry& entry) {
 }
 
 void LinkListWriter::Publish(const msistd::CSession& session) {
-    const std::optional<std::wstring> text = links.Xml();
+    // The list is written onto the end of its log line, and is then what the
+    // properties are given: a long list is held once, not as a text and a line.
+    std::wstring line = session.LineStart(L"output XML: ");
+    const size_t listStart = line.size();
+    const bool written = links.AppendXml(line);
     // From here on the text is all that is needed; the DOM, about as large
     // for a long list, goes before the text is copied into the log.
     links = xmldom::Node();
     document = xmldom::Document();
-    if (!text) {
+    if (!written) {
         session.Log(L"Failed: failed to get the text of the XML document");
         return;
     }
-    session.Log(L"output XML: ", *text);
+    session.LogLine(line);
+    line.erase(0, listStart);
     for (const wchar_t* name : PublishedProperties())
-        session.Property(name).Value(*text);
+        session.Property(name).Value(line);
 }

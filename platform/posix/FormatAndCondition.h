@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "CompactText.h"
+
 namespace standin {
 
 // Answers the value of a property; false when it is not set.
@@ -25,6 +27,7 @@ std::wstring FormatTemplate(const std::wstring& templateText,
 // fields and properties: a text that is not empty and holds no bracket or
 // brace.
 bool FormatsToItself(const std::wstring& templateText);
+bool FormatsToItself(const CompactText& templateText);
 
 // Evaluates `condition` as MsiEvaluateConditionW does; answers an
 // MSICONDITION value (0 false, 1 true, 2 none, 3 error).

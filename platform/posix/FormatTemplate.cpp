@@ -94,13 +94,14 @@ void AppendMoved(std::wstring& to, std::wstring&& piece) {
 
 // The index of the first bracket or brace of `text` at or after `from`; the
 // text's length when there is none.
+bool IsGroupMark(wchar_t c) {
+    return c == L'[' || c == L']' || c == L'{' || c == L'}';
+}
+
 size_t NextSpecial(const std::wstring& text, size_t from) {
     const size_t end = text.size();
-    for (; from < end; ++from) {
-        const wchar_t c = text[from];
-        if (c == L'[' || c == L']' || c == L'{' || c == L'}')
-            break;
-    }
+    while (from < end && !IsGroupMark(text[from]))
+        ++from;
     return from;
 }
 
@@ -423,6 +424,10 @@ std::wstring ListFields(const FieldList& fields, const PropertyLookup* propertie
 
 bool FormatsToItself(const std::wstring& templateText) {
     return !templateText.empty() && NextSpecial(templateText, 0) == templateText.size();
+}
+
+bool FormatsToItself(const CompactText& templateText) {
+    return !templateText.empty() && !templateText.AnyUnit([](wchar_t c) { return IsGroupMark(c); });
 }
 
 std::wstring FormatTemplate(const std::wstring& templateText, const FieldList& fields,

@@ -79,16 +79,16 @@ MSIHANDLE CreateSession(MSIHANDLE database) {
 }
 
 MSIHANDLE CreateDeferredSession(const std::wstring& customActionData) {
-    return CreateDeferredSession(std::make_shared<const std::wstring>(customActionData));
+    return CreateDeferredSession(std::make_shared<const CompactText>(customActionData));
 }
 
-MSIHANDLE CreateDeferredSession(std::shared_ptr<const std::wstring> customActionData) {
+MSIHANDLE CreateDeferredSession(std::shared_ptr<const CompactText> customActionData) {
     auto session = std::make_shared<MsiSession>(MsiSession::Kind::Deferred, nullptr);
     session->SetProperty(L"CustomActionData", std::move(customActionData));
     return Table().Add(std::move(session));
 }
 
-std::shared_ptr<const std::wstring> SharedProperty(MSIHANDLE session, const std::wstring& name) {
+std::shared_ptr<const CompactText> SharedProperty(MSIHANDLE session, const std::wstring& name) {
     auto found = Table().Find<MsiSession>(session);
     return found ? found->PropertyValue(name) : nullptr;
 }
@@ -104,6 +104,15 @@ void ClearInstallerLog(MSIHANDLE session) {
 }
 
 void SetInstallerLogSink(MSIHANDLE session, std::function<void(const std::wstring&)> sink) {
+    if (!sink) {
+        SetCompactInstallerLogSink(session, nullptr);
+        return;
+    }
+    SetCompactInstallerLogSink(
+        session, [sink = std::move(sink)](const CompactText& line) { sink(line.Wide()); });
+}
+
+void SetCompactInstallerLogSink(MSIHANDLE session, std::function<void(const CompactText&)> sink) {
     if (auto found = Table().Find<MsiSession>(session))
         found->SetLogSink(std::move(sink));
 }

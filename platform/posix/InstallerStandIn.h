@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CompactText.h"
 #include "MsiApi.h"
 
 namespace standin {
@@ -40,11 +41,11 @@ MSIHANDLE CreateSession(MSIHANDLE database);
 // name, so a test or the simulator can give it a ProductCode.
 MSIHANDLE CreateDeferredSession(const std::wstring& customActionData);
 // The same over a text the caller shares rather than copies (a long link list).
-MSIHANDLE CreateDeferredSession(std::shared_ptr<const std::wstring> customActionData);
+MSIHANDLE CreateDeferredSession(std::shared_ptr<const CompactText> customActionData);
 
 // The value of property `name` of `session` as the session holds it, shared
 // rather than copied; null when it is unset or the handle is no session.
-std::shared_ptr<const std::wstring> SharedProperty(MSIHANDLE session, const std::wstring& name);
+std::shared_ptr<const CompactText> SharedProperty(MSIHANDLE session, const std::wstring& name);
 
 // The lines that MsiProcessMessage(INSTALLMESSAGE_INFO) wrote into the
 // session's log, each already formatted, in order. Empty for a handle that is
@@ -56,6 +57,9 @@ void ClearInstallerLog(MSIHANDLE session);
 // `sink` as it is written, in place of keeping it, so that a long log is never
 // held whole. An empty sink goes back to keeping the lines.
 void SetInstallerLogSink(MSIHANDLE session, std::function<void(const std::wstring&)> sink);
+// The same, the sink reading each line where the session keeps it, without a
+// wide copy: a link list's line is megabytes long.
+void SetCompactInstallerLogSink(MSIHANDLE session, std::function<void(const CompactText&)> sink);
 
 // Handles of every kind that are open now.
 size_t OpenHandleCount();

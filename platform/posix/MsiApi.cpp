@@ -54,12 +54,14 @@ std::wstring FormatRecord(const MsiSession* session, const MsiRecord& record) {
     std::vector<std::optional<std::wstring>> values;
     {
         std::lock_guard<std::mutex> guard(record.lock);
-        if (record.fields[0])
-            templateText = *record.fields[0];
         // A log line mostly: the fields are not needed.
-        if (standin::FormatsToItself(templateText))
-            return templateText;
-        values.assign(record.fields.begin() + 1, record.fields.end());
+        if (record.fields[0] && standin::FormatsToItself(*record.fields[0]))
+            return record.fields[0]->Wide();
+        if (record.fields[0])
+            templateText = record.fields[0]->Wide();
+        values.reserve(record.fields.size() - 1);
+        for (auto field = record.fields.begin() + 1; field != record.fields.end(); ++field)
+            values.push_back(*field ? std::optional<std::wstring>((*field)->Wide()) : std::nullopt);
     }
     if (!session)
         return FormatTemplate(templateText, values, nullptr);
@@ -109,14 +111,14 @@ UINT WINAPI MsiRecordSetStringW(MSIHANDLE record, UINT field, LPCWSTR value) {
     auto found = Table().Find<MsiRecord>(record);
     if (!found)
         return ERROR_INVALID_HANDLE;
+    // A null or empty text makes the field null, as the installer documents.
+    std::optional<standin::CompactText> text;
+    if (value && *value)
+        text.emplace(value);
     std::lock_guard<std::mutex> guard(found->lock);
     if (field >= found->fields.size())
         return ERROR_INVALID_PARAMETER;
-    // A null or empty text makes the field null, as the installer documents.
-    if (value && *value)
-        found->fields[field] = std::wstring(value);
-    else
-        found->fields[field].reset();
+    found->fields[field] = std::move(text);
     return ERROR_SUCCESS;
 }
 
@@ -127,13 +129,11 @@ UINT WINAPI MsiRecordGetStringW(MSIHANDLE record, UINT field, LPWSTR buffer, DWO
     auto found = Table().Find<MsiRecord>(record);
     if (!found)
         return ERROR_INVALID_HANDLE;
-    std::wstring text;  // a null field, or one beyond the count, reads as empty
-    {
-        std::lock_guard<std::mutex> guard(found->lock);
-        if (field < found->fields.size() && found->fields[field])
-            text = *found->fields[field];
-    }
-    return standin::CopyOutText(text, buffer, count);
+    std::lock_guard<std::mutex> guard(found->lock);
+    // A null field, or one beyond the count, reads as empty.
+    if (field < found->fields.size() && found->fields[field])
+        return standin::CopyOutText(*found->fields[field], buffer, count);
+    return standin::CopyOutText(standin::CompactText(), buffer, count);
 }
 
 UINT WINAPI MsiRecordGetFieldCount(MSIHANDLE record) {
@@ -187,8 +187,10 @@ UINT WINAPI MsiGetPropertyW(MSIHANDLE install, LPCWSTR name, LPWSTR buffer, DWOR
     if (!name)
         return ERROR_INVALID_PARAMETER;
     // A missing property reads as empty, not as an error.
-    const std::shared_ptr<const std::wstring> value = session->PropertyValue(name);
-    return standin::CopyOutText(value ? *value : std::wstring(), buffer, count);
+    const std::shared_ptr<const standin::CompactText> value = session->PropertyValue(name);
+    if (!value)
+        return standin::CopyOutText(standin::CompactText(), buffer, count);
+    return standin::CopyOutText(*value, buffer, count);
 }
 
 UINT WINAPI MsiSetPropertyW(MSIHANDLE install, LPCWSTR name, LPCWSTR value) {
@@ -200,7 +202,7 @@ UINT WINAPI MsiSetPropertyW(MSIHANDLE install, LPCWSTR name, LPCWSTR value) {
         return ERROR_INVALID_HANDLE;
     if (!name || !*name)
         return ERROR_INVALID_PARAMETER;
-    session->SetProperty(name, value ? value : L"");
+    session->SetProperty(name, standin::CompactText(value ? value : L""));
     return ERROR_SUCCESS;
 }
 
@@ -224,13 +226,13 @@ int WINAPI MsiProcessMessage(MSIHANDLE install, INSTALLMESSAGE type, MSIHANDLE r
         // A log line mostly formats to itself: it goes to the log from the
         // record, not from a copy of it.
         std::lock_guard<std::mutex> guard(found->lock);
-        const std::optional<std::wstring>& templateText = found->fields[0];
+        const std::optional<standin::CompactText>& templateText = found->fields[0];
         if (templateText && standin::FormatsToItself(*templateText)) {
             session->AppendLogLine(*templateText);
             return 0;
         }
     }
-    session->AppendLogLine(standin::FormatRecord(session.get(), *found));
+    session->AppendLogLine(standin::CompactText(standin::FormatRecord(session.get(), *found)));
     return 0;
 }
 

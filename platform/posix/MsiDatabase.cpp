@@ -188,7 +188,7 @@ UINT MsiView::Execute(const MsiRecord* parameters) {
         for (size_t i = 1; i < fields.size(); ++i) {
             if (fields[i])
                 libmsi_record_set_string(native.get(), static_cast<guint>(i),
-                                         ToUtf8(*fields[i]).c_str());
+                                         ToUtf8(fields[i]->Wide()).c_str());
         }
     }
     std::lock_guard<std::mutex> guard(lock_);
@@ -217,7 +217,7 @@ UINT MsiView::Fetch(std::shared_ptr<MsiRecord>& row) {
         if (libmsi_record_is_null(native.get(), i))
             continue;
         gchar* text = libmsi_record_get_string(native.get(), i);
-        record->fields[i] = FromUtf8(text ? text : "");
+        record->fields[i].emplace(FromUtf8(text ? text : ""));
         g_free(text);
     }
     row = std::move(record);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "CompactText.h"
 #include "WinTypes.h"
 
 namespace standin {
@@ -20,5 +21,6 @@ namespace standin {
 //   becomes the length; ERROR_MORE_DATA, or ERROR_SUCCESS for an empty text.
 // Embedded NUL characters (the formatter's [~]) are copied and counted.
 UINT CopyOutText(const std::wstring& text, LPWSTR buffer, DWORD* count);
+UINT CopyOutText(const CompactText& text, LPWSTR buffer, DWORD* count);
 
 }  // namespace standin

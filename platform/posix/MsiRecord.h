@@ -1,11 +1,13 @@
 // An installer record: fields 0..count, each a text or null. Field 0 is the
 // format template. Integers from the database arrive as their decimal text.
+// A field is kept compact: a log line made of a link list is megabytes long.
 #pragma once
 
 #include <mutex>
 #include <optional>
-#include <string>
 #include <vector>
+
+#include "CompactText.h"
 
 namespace standin {
 
@@ -14,7 +16,7 @@ struct MsiRecord {
 
     // Guards `fields`: a handle can be used from any thread.
     mutable std::mutex lock;
-    std::vector<std::optional<std::wstring>> fields;
+    std::vector<std::optional<CompactText>> fields;
 };
 
 }  // namespace standin

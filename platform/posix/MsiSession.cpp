@@ -12,9 +12,9 @@ bool ReadableWhenDeferred(const std::wstring& name) {
 // Shorter values are cheaper to copy than to look for.
 constexpr size_t kSharedValueLength = 1024;
 
-void MsiSession::SetProperty(const std::wstring& name, const std::wstring& value) {
+void MsiSession::SetProperty(const std::wstring& name, CompactText value) {
     if (value.empty()) {
-        SetProperty(name, std::shared_ptr<const std::wstring>());
+        SetProperty(name, std::shared_ptr<const CompactText>());
         return;
     }
     if (value.size() >= kSharedValueLength) {
@@ -26,10 +26,10 @@ void MsiSession::SetProperty(const std::wstring& name, const std::wstring& value
             }
         }
     }
-    SetProperty(name, std::make_shared<const std::wstring>(value));
+    SetProperty(name, std::make_shared<const CompactText>(std::move(value)));
 }
 
-void MsiSession::SetProperty(const std::wstring& name, std::shared_ptr<const std::wstring> value) {
+void MsiSession::SetProperty(const std::wstring& name, std::shared_ptr<const CompactText> value) {
     std::lock_guard<std::mutex> guard(lock_);
     if (!value || value->empty())
         properties_.erase(name);
@@ -38,12 +38,12 @@ void MsiSession::SetProperty(const std::wstring& name, std::shared_ptr<const std
 }
 
 bool MsiSession::GetProperty(const std::wstring& name, std::wstring& value) const {
-    const std::shared_ptr<const std::wstring> stored = PropertyValue(name);
-    value = stored ? *stored : std::wstring();
+    const std::shared_ptr<const CompactText> stored = PropertyValue(name);
+    value = stored ? stored->Wide() : std::wstring();
     return stored != nullptr;
 }
 
-std::shared_ptr<const std::wstring> MsiSession::PropertyValue(const std::wstring& name) const {
+std::shared_ptr<const CompactText> MsiSession::PropertyValue(const std::wstring& name) const {
     if (kind_ == Kind::Deferred && !ReadableWhenDeferred(name))
         return nullptr;
     std::lock_guard<std::mutex> guard(lock_);
@@ -63,12 +63,12 @@ void MsiSession::SetLogSink(LogSink sink) {
     sink_ = std::move(sink);
 }
 
-void MsiSession::AppendLogLine(const std::wstring& line) {
+void MsiSession::AppendLogLine(const CompactText& line) {
     LogSink sink;
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (!sink_) {
-            log_.push_back(line);
+            log_.push_back(line.Wide());
             return;
         }
         sink = sink_;

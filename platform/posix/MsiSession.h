@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CompactText.h"
 #include "FormatAndCondition.h"
 #include "MsiDatabase.h"
 
@@ -27,27 +28,27 @@ public:
     // Null for a deferred session or one built without a database.
     std::shared_ptr<MsiDatabase> Database() const { return database_; }
 
-    // Names are case-sensitive. An empty value removes the property. A long
-    // value equal to one the session holds shares its text: ScanTable gives
-    // six properties the same link list.
-    void SetProperty(const std::wstring& name, const std::wstring& value);
-    void SetProperty(const std::wstring& name, std::shared_ptr<const std::wstring> value);
+    // Names are case-sensitive. An empty value removes the property. Values
+    // are kept compact, and a long value equal to one the session holds
+    // shares its text: ScanTable gives six properties the same link list.
+    void SetProperty(const std::wstring& name, CompactText value);
+    void SetProperty(const std::wstring& name, std::shared_ptr<const CompactText> value);
     // What a custom action reads: false (an empty value) for an unset
     // property, and in a deferred session for every property but
     // CustomActionData, ProductCode and UserSID, whatever was stored.
     bool GetProperty(const std::wstring& name, std::wstring& value) const;
     // The same, without a copy of the text: null where GetProperty is false.
-    std::shared_ptr<const std::wstring> PropertyValue(const std::wstring& name) const;
+    std::shared_ptr<const CompactText> PropertyValue(const std::wstring& name) const;
     // GetProperty as a lookup for the formatter and the condition evaluator.
     // It holds a reference to the session, so it outlives the handle.
     PropertyLookup Lookup() const;
 
     // With a sink, each line goes to it as it is written and none is kept.
-    using LogSink = std::function<void(const std::wstring&)>;
+    using LogSink = std::function<void(const CompactText&)>;
     void SetLogSink(LogSink sink);
     // A sink reads `line` where it is (a link list's line is megabytes long);
-    // without one, the session keeps a copy.
-    void AppendLogLine(const std::wstring& line);
+    // without one, the session keeps a wide copy.
+    void AppendLogLine(const CompactText& line);
     std::vector<std::wstring> LogLines() const;
     void ClearLog();
 
@@ -55,7 +56,7 @@ private:
     const Kind kind_;
     const std::shared_ptr<MsiDatabase> database_;
     mutable std::mutex lock_;
-    std::map<std::wstring, std::shared_ptr<const std::wstring>> properties_;
+    std::map<std::wstring, std::shared_ptr<const CompactText>> properties_;
     std::vector<std::wstring> log_;
     LogSink sink_;
 };

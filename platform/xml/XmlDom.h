@@ -62,6 +62,9 @@ public:
     // The serialisation of this node and its descendants (get_xml): no
     // declaration, no indentation, attribute values escaped.
     std::optional<std::wstring> Xml() const;
+    // The same written onto the end of `text` (a log line's start, say);
+    // false, with `text` as it was, when the DOM cannot answer.
+    bool AppendXml(std::wstring& text) const;
 
     // --- reading ---
     bool IsElement() const;

@@ -193,12 +193,21 @@ bool Node::AppendChild(Node& child) {
 }
 
 std::optional<std::wstring> Node::Xml() const {
+    std::wstring text;
+    if (!AppendXml(text))
+        return std::nullopt;
+    return text;
+}
+
+bool Node::AppendXml(std::wstring& text) const {
     if (!impl)
-        return std::nullopt;
-    Bstr text;
-    if (!Succeeded(impl->node->get_xml(text.Out())))
-        return std::nullopt;
-    return text.Text();
+        return false;
+    Bstr xml;
+    if (!Succeeded(impl->node->get_xml(xml.Out())))
+        return false;
+    if (xml)
+        text.append(xml.Get(), SysStringLen(xml.Get()));
+    return true;
 }
 
 bool Node::IsElement() const {

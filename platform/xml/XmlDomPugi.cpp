@@ -17,7 +17,7 @@
 
 #include <pugixml.hpp>
 
-#include <sstream>
+#include <string>
 
 #include "platform/Platform.h"
 #include "platform/posix/FaultInjection.h"
@@ -93,6 +93,26 @@ bool HasOnlyXmlCharacters(const std::wstring& text) {
     }
     return true;
 }
+
+// Takes what pugixml writes as wide text (encoding_wchar): counted when
+// `text` is null, appended to it otherwise.
+class WideTextWriter : public pugi::xml_writer {
+public:
+    explicit WideTextWriter(std::wstring* text) : text_(text) {}
+
+    void write(const void* data, size_t size) override {
+        const size_t units = size / sizeof(wchar_t);
+        if (text_)
+            text_->append(static_cast<const wchar_t*>(data), units);
+        else
+            length_ += units;
+    }
+    size_t Length() const { return length_; }
+
+private:
+    std::wstring* text_;
+    size_t length_ = 0;
+};
 
 }  // namespace
 
@@ -185,11 +205,23 @@ bool Node::AppendChild(Node& child) {
 }
 
 std::optional<std::wstring> Node::Xml() const {
-    if (!impl || InjectedFailure("IXMLDOMNode::get_xml"))
+    std::wstring text;
+    if (!AppendXml(text))
         return std::nullopt;
-    std::wostringstream text;
-    impl->node.print(text, "", pugi::format_raw);
-    return text.str();
+    return text;
+}
+
+bool Node::AppendXml(std::wstring& text) const {
+    if (!impl || InjectedFailure("IXMLDOMNode::get_xml"))
+        return false;
+    // Measured, then written into room made once: a string grown as it is
+    // written may hold up to twice a megabytes-long list.
+    WideTextWriter length(nullptr);
+    impl->node.print(length, "", pugi::format_raw, pugi::encoding_wchar);
+    text.reserve(text.size() + length.Length());
+    WideTextWriter append(&text);
+    impl->node.print(append, "", pugi::format_raw, pugi::encoding_wchar);
+    return true;
 }
 
 bool Node::IsElement() const {

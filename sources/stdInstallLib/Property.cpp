@@ -9,7 +9,13 @@ CProperty::CProperty(const std::wstring& name, const CMSIHANDLE& session)
     : session(session), name(name) {}
 
 std::wstring CProperty::Value() const {
-    return ReadMsiString([this](LPWSTR buffer, DWORD* count) {
+    std::wstring value;
+    AppendValueTo(value);
+    return value;
+}
+
+void CProperty::AppendValueTo(std::wstring& text) const {
+    AppendMsiString(text, [this](LPWSTR buffer, DWORD* count) {
         return MsiGetPropertyW(session.MsiHandle(), name.c_str(), buffer, count);
     });
 }

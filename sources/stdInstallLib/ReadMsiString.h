@@ -12,27 +12,35 @@ namespace msistd {
 // `call(buffer, &count)` is an installer call that fills a text buffer and
 // answers the text's length in characters through `count`. Results are not
 // examined: a failing read gives what the installer left, usually nothing.
+// The text is read onto the end of `text`, straight into the string: a link
+// list is megabytes long, and a buffer copied into a string would hold it
+// twice.
 template <typename Call>
-std::wstring ReadMsiString(Call call) {
+void AppendMsiString(std::wstring& text, Call call) {
     wchar_t empty[1] = {L'\0'};
     DWORD count = 0;
     call(empty, &count);
     const DWORD length = count;
     if (length == 0)
-        return std::wstring();
+        return;
 
-    // Read straight into the string: a link list is megabytes long, and a
-    // buffer copied into a string would hold it twice.
-    std::wstring text;
+    const size_t start = text.size();
     try {
-        text.resize(size_t(length) + 1);
+        text.resize(start + length + 1);
     } catch (const std::bad_alloc&) {
-        return std::wstring();
+        return;
     }
     count = length + 1;
-    call(&text[0], &count);
-    text[length] = L'\0';
-    text.resize(std::char_traits<wchar_t>::length(text.c_str()));
+    call(&text[start], &count);
+    text[start + length] = L'\0';
+    text.resize(start + std::char_traits<wchar_t>::length(text.c_str() + start));
+}
+
+// The same into a new string.
+template <typename Call>
+std::wstring ReadMsiString(Call call) {
+    std::wstring text;
+    AppendMsiString(text, call);
     return text;
 }
 

@@ -48,7 +48,22 @@ std::wstring CSession::PrefixedLine(const std::wstring& label, const std::wstrin
     return line;
 }
 
+std::wstring CSession::LineStart(const std::wstring& label) const {
+    return PrefixedLine(label, std::wstring());
+}
+
+int CSession::LogLine(const std::wstring& line) const {
+    return SendRecord(LineRecord(line));
+}
+
 int CSession::SendLine(std::wstring&& line) const {
+    const CRecord record = LineRecord(line);
+    // The record holds the line now; a link list's line is megabytes long.
+    std::wstring().swap(line);
+    return SendRecord(record);
+}
+
+CRecord CSession::LineRecord(const std::wstring& line) const {
     CRecord record(MsiCreateRecord(1));
     // Written so that the installer's formatting gives the line back as it
     // is: the debug output needs no formatting call of its own then.
@@ -57,8 +72,10 @@ int CSession::SendLine(std::wstring&& line) const {
     else
         record.Field(0).Value(line);
     WriteDebugOutput(line);
-    // The record holds the line now; a link list's line is megabytes long.
-    std::wstring().swap(line);
+    return record;
+}
+
+int CSession::SendRecord(const CRecord& record) const {
     return MsiProcessMessage(MsiHandle(), INSTALLMESSAGE_INFO, record.MsiHandle());
 }
 

@@ -9,6 +9,7 @@ namespace msistd {
 
 class CProperty;
 class CDatabase;
+class CRecord;
 
 class CSession : public CMSIHANDLE {
 public:
@@ -30,6 +31,14 @@ public:
     // text (a link list) lets the log have it instead of a copy.
     int Log(std::wstring&& message) const;
 
+    // The start of the line for `label`: the prefix, then the label. A caller
+    // with a long text (a link list) makes the text onto the end of it and
+    // logs it with LogLine, so that the text and its line are one string.
+    std::wstring LineStart(const std::wstring& label) const;
+    // Writes `line`, made from LineStart, as one installer log line exactly
+    // as it stands, and to the debug output; the caller keeps it.
+    int LogLine(const std::wstring& line) const;
+
     // Formats `record` (not owned) with this session, writes it to the debug
     // output in pieces of at most 100 characters and hands it to the log.
     int ProcessMessage(MSIHANDLE record) const;
@@ -44,6 +53,9 @@ private:
     // Hands the whole `line` (prefix included) to the debug output and the
     // log, and lets it go before the installer takes the message.
     int SendLine(std::wstring&& line) const;
+    // A message record holding `line`, which is written to the debug output.
+    CRecord LineRecord(const std::wstring& line) const;
+    int SendRecord(const CRecord& record) const;
     // prefix + label + text.
     std::wstring PrefixedLine(const std::wstring& label, const std::wstring& text) const;
     // `text` in pieces of at most 100 characters, then a line feed.

@@ -102,8 +102,13 @@ TEST(XmlDomTest, WrittenElementSerialisesWithoutDeclarationOrIndentation) {
         ASSERT_TRUE(entry.SetAttributeNode(second));
         ASSERT_TRUE(links.AppendChild(entry));
     }
-    EXPECT_EQ(links.Xml(), L"<links><entry b=\"x0\" a=\"\"/><entry b=\"x1\" a=\"\"/></links>");
+    const std::wstring xml = L"<links><entry b=\"x0\" a=\"\"/><entry b=\"x1\" a=\"\"/></links>";
+    EXPECT_EQ(links.Xml(), xml);
     EXPECT_EQ(links.ChildCount(), 2);
+    // Written onto the end of a text, which stays in front of it.
+    std::wstring line = L"output XML: ";
+    ASSERT_TRUE(links.AppendXml(line));
+    EXPECT_EQ(line, L"output XML: " + xml);
 }
 
 TEST(XmlDomTest, AttributeValuesAreEscapedAndReadBackUnchanged) {

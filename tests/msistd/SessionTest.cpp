@@ -44,7 +44,8 @@ TEST_F(SessionTest, LogLinesShowAsWritten) {
 }
 
 // A line is the same whichever way the caller hands it over: a message it
-// keeps, one it gives up, or a label and a text (a link list after its label).
+// keeps, one it gives up, a label and a text (a link list after its label),
+// or a text made onto the end of the line's start and kept.
 TEST_F(SessionTest, EveryWayOfHandingOverALineWritesTheSameLine) {
     const std::wstring prefix = L"Tessaline:CreateLinks: ";
     const std::wstring label = L"output XML: ";
@@ -60,9 +61,13 @@ TEST_F(SessionTest, EveryWayOfHandingOverALineWritesTheSameLine) {
         session.Log(kept);
         session.Log(std::wstring(kept));
         session.Log(label, text);
+        std::wstring made = session.LineStart(label);
+        made += text;
+        session.LogLine(made);
         EXPECT_EQ(kept, label + text);
-        EXPECT_EQ(DebugText(), line + L"\n" + line + L"\n" + line + L"\n");
-        expectedLog.insert(expectedLog.end(), 3, line);
+        EXPECT_EQ(made, line) << "the caller keeps the line it made";
+        EXPECT_EQ(DebugText(), line + L"\n" + line + L"\n" + line + L"\n" + line + L"\n");
+        expectedLog.insert(expectedLog.end(), 4, line);
     }
     EXPECT_EQ(handle.Log(), expectedLog);
 }
@@ -189,6 +194,13 @@ TEST(ReadMsiString, FollowsTheReadContract) {
         std::vector<DWORD> expected{0};
         if (!text.empty())
             expected.push_back(static_cast<DWORD>(text.size() + 1));
+        EXPECT_EQ(countsSeen, expected);
+
+        // Read onto the end of a line's start, the start kept as it was.
+        countsSeen.clear();
+        std::wstring line = L"Tessaline:CreateLinks: ";
+        msistd::AppendMsiString(line, call);
+        EXPECT_EQ(line, L"Tessaline:CreateLinks: " + text);
         EXPECT_EQ(countsSeen, expected);
     }
 }

@@ -26,8 +26,8 @@ PackageRun::PackageRun(MSIHANDLE database, MSIHANDLE session, RunReport& report,
       report_(report),
       files_(files),
       planner_(database, session, report) {
-    standin::SetInstallerLogSink(session_,
-                                 [&report](const std::wstring& line) { report.LogLine(line); });
+    standin::SetCompactInstallerLogSink(
+        session_, [&report](const standin::CompactText& line) { report.LogLine(line); });
 }
 
 void PackageRun::SetProperties(
@@ -66,7 +66,7 @@ void PackageRun::AddToScript(ScriptStep::Kind kind, const std::wstring& name,
     // Shared with the session, not copied: a link list may be long.
     step.customActionData = standin::SharedProperty(session_, name);
     if (!step.customActionData)
-        step.customActionData = std::make_shared<const std::wstring>();
+        step.customActionData = std::make_shared<const standin::CompactText>();
     script.steps.push_back(std::move(step));
 }
 

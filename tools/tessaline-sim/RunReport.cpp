@@ -1,29 +1,26 @@
 #include "RunReport.h"
 
-#include <string_view>
-
 #include "platform/posix/WideText.h"
 
 namespace tessalinesim {
 namespace {
 
-// The text of a library log line after its prefix "Tessaline:<action>: ";
-// a view, as a line can hold a whole link list.
-std::wstring_view WithoutPrefix(std::wstring_view line) {
+// Where the text of a library log line starts, after its prefix
+// "Tessaline:<action>: "; 0 for a line without one.
+size_t TextStart(const standin::CompactText& line) {
     constexpr std::wstring_view kLibrary = L"Tessaline:";
-    if (line.compare(0, kLibrary.size(), kLibrary) != 0)
-        return line;
-    const std::wstring_view::size_type end = line.find(L": ", kLibrary.size());
-    return end == std::wstring_view::npos ? line : line.substr(end + 2);
+    if (!line.HasAt(0, kLibrary))
+        return 0;
+    const size_t end = line.Find(L": ", kLibrary.size());
+    return end == standin::CompactText::npos ? 0 : end + 2;
 }
 
-bool StartsWith(std::wstring_view text, std::wstring_view start) {
-    return text.compare(0, start.size(), start) == 0;
+bool TextIs(const standin::CompactText& line, size_t start, std::wstring_view text) {
+    return line.size() - start == text.size() && line.HasAt(start, text);
 }
 
-bool EndsWith(std::wstring_view text, std::wstring_view end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
+bool TextEndsWith(const standin::CompactText& line, size_t start, std::wstring_view end) {
+    return line.size() - start >= end.size() && line.HasAt(line.size() - end.size(), end);
 }
 
 }  // namespace
@@ -39,23 +36,23 @@ void RunReport::ActionEnd(const std::wstring& name) {
     out_.flush();
 }
 
-void RunReport::LogLine(const std::wstring& line) {
+void RunReport::LogLine(const standin::CompactText& line) {
     // In pieces: a line can hold a whole link list.
     constexpr size_t kPiece = 64 * 1024;
     for (size_t offset = 0; offset < line.size(); offset += kPiece)
-        out_ << standin::ToUtf8(line.substr(offset, kPiece));
+        out_ << standin::ToUtf8(line.Wide(offset, kPiece));
     out_ << '\n';
-    const std::wstring_view text = WithoutPrefix(line);
-    if (text == L"Success: link is created")
+    const size_t text = TextStart(line);
+    if (TextIs(line, text, L"Success: link is created"))
         ++made_;
-    else if (text == L"Success: link is removed")
+    else if (TextIs(line, text, L"Success: link is removed"))
         ++removed_;
-    else if (text == L"Success: link is created. Re-Targeted")
+    else if (TextIs(line, text, L"Success: link is created. Re-Targeted"))
         ++reTargeted_;
-    else if (StartsWith(text, L"Failed: "))
+    else if (line.HasAt(text, L"Failed: "))
         ++failed_;
-    else if (text == L"    no enought information. skip." ||
-             EndsWith(text, L"-> link will NOT be created"))
+    else if (TextIs(line, text, L"    no enought information. skip.") ||
+             TextEndsWith(line, text, L"-> link will NOT be created"))
         ++skipped_;
 }
 

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/posix/CompactText.h"
+
 namespace tessalinesim {
 
 class RunReport {
@@ -15,9 +17,10 @@ public:
 
     void ActionStart(const std::wstring& name);
     void ActionEnd(const std::wstring& name);
-    // A line of an action's installer log: printed at once, and counted when
-    // it reports the outcome of a link or a row.
-    void LogLine(const std::wstring& line);
+    // A line of an action's installer log, read where the installer keeps
+    // it: printed at once, and counted when it reports the outcome of a link
+    // or a row.
+    void LogLine(const standin::CompactText& line);
     // A line about the package's files: printed, not counted.
     void FileLine(const std::wstring& line);
 

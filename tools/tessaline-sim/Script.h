@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FileStep.h"
+#include "platform/posix/CompactText.h"
 
 namespace tessalinesim {
 
@@ -18,7 +19,7 @@ struct ScriptStep {
     std::wstring entryPoint;  // the library export a custom action calls
     // Shared with the session that held it, and with the deferred session
     // that reads it: a link list may be large.
-    std::shared_ptr<const std::wstring> customActionData;
+    std::shared_ptr<const standin::CompactText> customActionData;
     FileStep files;  // Kind::Files
 };
 

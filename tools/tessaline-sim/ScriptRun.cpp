@@ -19,8 +19,8 @@ void ScriptRun::RunCustomAction(const ScriptStep& step, const std::wstring& prod
     if (!productCode.empty())
         package::SetProperty(session.MsiHandle(), L"ProductCode", productCode);
     RunReport& report = report_;
-    standin::SetInstallerLogSink(session.MsiHandle(),
-                                 [&report](const std::wstring& line) { report.LogLine(line); });
+    standin::SetCompactInstallerLogSink(
+        session.MsiHandle(), [&report](const standin::CompactText& line) { report.LogLine(line); });
     report_.ActionStart(step.name);
     LibraryExport(step.entryPoint)(session.MsiHandle());
     report_.ActionEnd(step.name);
