@@ -71,7 +71,8 @@ inline std::string InsertLinkRowSql(const std::string& values) {
     std::string names;
     for (const TableColumn& column : TableColumns())
         names += (names.empty() ? "`" : ", `") + unicode::WideToUtf8(column.name) + "`";
-    return "INSERT INTO `" + unicode::WideToUtf8(kTableName) + "` (" + names + ") VALUES (" + values + ")";
+    return "INSERT INTO `" + unicode::WideToUtf8(kTableName) + "` (" + names + ") VALUES (" +
+           values + ")";
 }
 
 // The same with each value written as an SQL text between single quotes, as
