@@ -21,7 +21,7 @@ bool MakeDirectory(std::wstring& buffer, std::wstring::size_type length) {
 
 }  // namespace
 
-bool CreateDirectoryChain(const std::wstring& path) {
+bool CreateDirectoryChain(const std::wstring& path, std::vector<std::wstring>* made) {
     // Most links go into a directory that is already there: no copy then.
     if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
         return true;
@@ -42,6 +42,8 @@ bool CreateDirectoryChain(const std::wstring& path) {
     for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
         if (!MakeDirectory(buffer, *level))
             return false;
+        if (made)
+            made->push_back(buffer.substr(0, *level));
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace linkops {
 
@@ -9,7 +10,8 @@ namespace linkops {
 // the path exists at the end (a file at the path counts). A missing level
 // without a backslash (an unknown drive, an empty path, the first name of a
 // relative path) has nothing above it to climb to: the chain answers false
-// there without trying to make it. Logs nothing.
-bool CreateDirectoryChain(const std::wstring& path);
+// there without trying to make it. Each level it made is added to `made`,
+// when given, the topmost first. Logs nothing.
+bool CreateDirectoryChain(const std::wstring& path, std::vector<std::wstring>* made = nullptr);
 
 }  // namespace linkops

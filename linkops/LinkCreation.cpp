@@ -1,5 +1,7 @@
 #include "linkops/LinkCreation.h"
 
+#include <vector>
+
 #include "linkops/DirectoryChain.h"
 #include "linkops/EarlierLink.h"
 #include "linkops/PathHelpers.h"
@@ -10,6 +12,25 @@
 #include "sources/stdInstallLib/SystemMessageText.h"
 
 namespace linkops {
+
+namespace {
+
+// A link that could not be made leaves none of the directories made for it:
+// they go again, the deepest first, each while it is an empty real directory
+// (something put there since stays, and so does every level above it).
+// Directories that were there before are never touched.
+void RemoveMadeDirectories(const std::vector<std::wstring>& made, const msistd::CSession& session) {
+    for (auto level = made.rbegin(); level != made.rend(); ++level) {
+        const DWORD attributes = GetFileAttributesW(level->c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+            RemoveDirectoryW(level->c_str()) == 0)
+            return;
+        session.Log(L"Remove Path: removed directory: " + *level);
+    }
+}
+
+}  // namespace
 
 bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
                 const msistd::CSession& session) {
@@ -56,7 +77,8 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
     // the link path itself, made here as a real directory that then blocks
     // this link and every later try.
     const std::wstring parent = ParentPath(StripTrailingSeparator(linkPath));
-    CreateDirectoryChain(parent);
+    std::vector<std::wstring> madeDirectories;
+    CreateDirectoryChain(parent, &madeDirectories);
     // The levels made just now were not there to be checked: they are
     // checked now, before a link goes below them.
     if (check.MissingLevelEnd() <= parent.size() && !check.Allows(parent)) {
@@ -80,10 +102,12 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
                     linkPath);
         created = false;
     }
-    if (created)
+    if (created) {
         earlier.Discard(session);
-    else
+    } else {
         earlier.PutBack(session);
+        RemoveMadeDirectories(madeDirectories, session);
+    }
     return created;
 }
 

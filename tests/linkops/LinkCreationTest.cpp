@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,52 @@ TEST_F(LinkCreation, MakesMissingLevelsOutermostFirstAndStopsAtTheFirstThatFails
     MakeDirectory(L"C:\\Links");
     standin::InjectFault("CreateDirectoryW", 2, ERROR_ACCESS_DENIED);
     EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\a\\b\\c\\app", L"C:\\Apps\\App 1.0", Session()));
-    EXPECT_EQ(TakeLog(), CreationLines(L"Directory Link", pathNotFoundText));
-    EXPECT_TRUE(IsRealDirectory(L"C:\\Links\\a"));
-    EXPECT_FALSE(Exists(L"C:\\Links\\a\\b"));
+    Lines expected = CreationLines(L"Directory Link", pathNotFoundText);
+    expected.push_back(L"Remove Path: removed directory: C:\\Links\\a");
+    EXPECT_EQ(TakeLog(), expected);
+    EXPECT_EQ(Names(L"C:\\Links"), std::vector<std::string>{});
+}
+
+// A link that could not be made leaves none of the directories made for it,
+// whatever failed; a level that was there before stays, and so does one that
+// cannot go (something was put into it since, say), with every level above.
+TEST_F(LinkCreation, AFailedCreationTakesAwayOnlyTheDirectoriesItMade) {
+    struct Case {
+        const char* name;
+        bool stubbed;               // success reported, no link made (Wine's stub)
+        unsigned removalThatFails;  // 1: the deepest level's; 0: none
+        std::vector<std::wstring> removed;
+        std::vector<std::string> left;  // what the link's root holds afterwards
+    };
+    const Case cases[] = {
+        {"privilege not held", false, 0, {L"a\\b", L"a"}, {}},
+        {"success without a link", true, 0, {L"a\\b", L"a"}, {}},
+        {"a made level not empty", false, 2, {L"a\\b"}, {"a"}},
+        {"the deepest level not empty", false, 1, {}, {"a"}},
+    };
+    MakeDirectory(L"C:\\Apps\\App 1.0");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::wstring root = L"C:\\Links" + std::to_wstring(i);
+        MakeDirectory(root);
+        standin::SetSymbolicLinkCreationStubbed(c.stubbed);
+        if (!c.stubbed)
+            standin::InjectFault("CreateSymbolicLinkW", 1, ERROR_PRIVILEGE_NOT_HELD);
+        if (c.removalThatFails)
+            standin::InjectFault("RemoveDirectoryW", c.removalThatFails, ERROR_DIR_NOT_EMPTY);
+        EXPECT_FALSE(linkops::CreateLink(root + L"\\a\\b\\app", L"C:\\Apps\\App 1.0", Session()));
+        const Lines log = TakeLog();
+        Lines removed;
+        for (const std::wstring& line : log)
+            if (line.rfind(L"Remove Path: ", 0) == 0)
+                removed.push_back(line);
+        Lines expected;
+        for (const std::wstring& level : c.removed)
+            expected.push_back(L"Remove Path: removed directory: " + root + L"\\" + level);
+        EXPECT_EQ(removed, expected);
+        EXPECT_EQ(Names(root), c.left);
+    }
 }
 
 TEST_F(LinkCreation, DirectoryLinkPathWithTrailingBackslashFindsItsParentWithoutIt) {
@@ -75,11 +119,14 @@ TEST_F(LinkCreation, FileLinkPathWithTrailingBackslashLeavesNoDirectoryAtTheLink
     MakeFile(L"C:\\Data\\readme.txt");
     EXPECT_FALSE(
         linkops::CreateLink(L"C:\\Links\\sub\\readme.txt\\", L"C:\\Data\\readme.txt", Session()));
-    EXPECT_EQ(TakeLog(), CreationLines(L"File Link",
-                                       L"The filename, directory name, or volume "
-                                       L"label syntax is incorrect.\r\n"));
-    EXPECT_TRUE(IsRealDirectory(L"C:\\Links\\sub"));
-    EXPECT_FALSE(Exists(L"C:\\Links\\sub\\readme.txt"));
+    Lines expected = CreationLines(L"File Link",
+                                   L"The filename, directory name, or volume "
+                                   L"label syntax is incorrect.\r\n");
+    // The parents made for it go again.
+    expected.push_back(L"Remove Path: removed directory: C:\\Links\\sub");
+    expected.push_back(L"Remove Path: removed directory: C:\\Links");
+    EXPECT_EQ(TakeLog(), expected);
+    EXPECT_FALSE(Exists(L"C:\\Links"));
 }
 
 TEST_F(LinkCreation, TargetThatIsALinkToADirectoryGivesADirectoryLink) {
@@ -231,10 +278,10 @@ TEST_F(LinkCreation, ASuccessWithoutALinkIsAFailure) {
     EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()));
     EXPECT_EQ(
         TakeLog(),
-        Lines(
-            {L"Directory Link", L"CreateSymbolicLink return code: " + successText,
-             L"Error: CreateSymbolicLink reported success but no link exists at C:\\Links\\app"}));
-    EXPECT_FALSE(Exists(L"C:\\Links\\app"));
+        Lines({L"Directory Link", L"CreateSymbolicLink return code: " + successText,
+               L"Error: CreateSymbolicLink reported success but no link exists at C:\\Links\\app",
+               L"Remove Path: removed directory: C:\\Links"}));
+    EXPECT_FALSE(Exists(L"C:\\Links"));
 }
 
 // Whether the target or the link path is there may be unknown (access
@@ -336,10 +383,11 @@ TEST_F(LinkCreation, RefusedCreationLogsTheSystemsText) {
     MakeFile(L"C:\\Data\\readme.txt");
     standin::InjectFault("CreateSymbolicLinkW", 1, ERROR_PRIVILEGE_NOT_HELD);
     EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\readme.txt", L"C:\\Data\\readme.txt", Session()));
-    EXPECT_EQ(TakeLog(), CreationLines(L"File Link", privilegeNotHeldText));
-    EXPECT_FALSE(Exists(L"C:\\Links\\readme.txt"));
-    // The parent was made before the call; it stays.
-    EXPECT_TRUE(IsRealDirectory(L"C:\\Links"));
+    Lines expected = CreationLines(L"File Link", privilegeNotHeldText);
+    // The parent made for the link goes with it.
+    expected.push_back(L"Remove Path: removed directory: C:\\Links");
+    EXPECT_EQ(TakeLog(), expected);
+    EXPECT_FALSE(Exists(L"C:\\Links"));
 }
 
 TEST_F(LinkCreation, FoundFunctionIsKeptForLaterLinks) {
