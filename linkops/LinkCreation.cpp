@@ -4,6 +4,7 @@
 
 #include "linkops/DirectoryChain.h"
 #include "linkops/EarlierLink.h"
+#include "linkops/LinkRemoval.h"
 #include "linkops/PathHelpers.h"
 #include "linkops/PathState.h"
 #include "linkops/RedirectionCheck.h"
@@ -16,18 +17,13 @@ namespace linkops {
 namespace {
 
 // A link that could not be made leaves none of the directories made for it:
-// they go again, the deepest first, each while it is an empty real directory
-// (something put there since stays, and so does every level above it).
-// Directories that were there before are never touched.
+// they go again, the deepest first, each while it can (something put there
+// since stays, and so does every level above it). Directories that were
+// there before are never touched.
 void RemoveMadeDirectories(const std::vector<std::wstring>& made, const msistd::CSession& session) {
-    for (auto level = made.rbegin(); level != made.rend(); ++level) {
-        const DWORD attributes = GetFileAttributesW(level->c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
-            RemoveDirectoryW(level->c_str()) == 0)
+    for (auto level = made.rbegin(); level != made.rend(); ++level)
+        if (!RemoveEmptyDirectory(*level, session))
             return;
-        session.Log(L"Remove Path: removed directory: " + *level);
-    }
 }
 
 }  // namespace

@@ -71,17 +71,20 @@ bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
     return removed;
 }
 
+bool RemoveEmptyDirectory(const std::wstring& directory, const msistd::CSession& session) {
+    const DWORD attributes = GetFileAttributesW(directory.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || EndsTheClimb(directory, attributes) ||
+        RemoveDirectoryW(directory.c_str()) == 0)
+        return false;
+    session.Log(L"Remove Path: removed directory: " + directory);
+    return true;
+}
+
 void RemoveEmptyDirectories(const std::wstring& path, const msistd::CSession& session) {
-    std::wstring directory = path;
-    for (;;) {
-        const DWORD attributes = GetFileAttributesW(directory.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || EndsTheClimb(directory, attributes) ||
-            RemoveDirectoryW(directory.c_str()) == 0)
-            return;
-        session.Log(L"Remove Path: removed directory: " + directory);
-        // A path without a backslash is its own parent; it is gone now, so
-        // the next test ends the climb.
-        directory = ParentPath(directory);
+    // A path without a backslash is its own parent; it is gone once removed,
+    // so the next step ends the climb.
+    for (std::wstring directory = path; RemoveEmptyDirectory(directory, session);
+         directory = ParentPath(directory)) {
     }
 }
 

@@ -16,8 +16,13 @@ namespace linkops {
 // `session`'s log.
 bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session);
 
-// Removes `path` and then each parent in turn while it exists and the system
-// lets it go (an empty directory); stops silently at the first that stays.
+// Removes `directory` when it is an empty directory that is no link or
+// junction, drive or share root, nor standard folder, and logs it; false,
+// with nothing touched and nothing logged, otherwise.
+bool RemoveEmptyDirectory(const std::wstring& directory, const msistd::CSession& session);
+
+// Removes `path` and then each parent in turn while RemoveEmptyDirectory lets
+// it go; stops silently at the first that stays.
 void RemoveEmptyDirectories(const std::wstring& path, const msistd::CSession& session);
 
 }  // namespace linkops
