@@ -92,12 +92,13 @@ void AppendMoved(std::wstring& to, std::wstring&& piece) {
         to += piece;
 }
 
-// The index of the first bracket or brace of `text` at or after `from`; the
-// text's length when there is none.
+// A bracket or a brace: what makes a template more than its own text.
 bool IsGroupMark(wchar_t c) {
     return c == L'[' || c == L']' || c == L'{' || c == L'}';
 }
 
+// The index of the first bracket or brace of `text` at or after `from`; the
+// text's length when there is none.
 size_t NextSpecial(const std::wstring& text, size_t from) {
     const size_t end = text.size();
     while (from < end && !IsGroupMark(text[from]))
