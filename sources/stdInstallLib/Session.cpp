@@ -25,6 +25,10 @@ std::wstring CSession::LogPrefix(const std::wstring& newPrefix) {
     return previous;
 }
 
+void CSession::Hide(const std::wstring& text) {
+    hiddenTexts.Add(text);
+}
+
 int CSession::Log(const std::wstring& message) const {
     return Log(message, std::wstring());
 }
@@ -64,6 +68,22 @@ int CSession::SendLine(std::wstring&& line) const {
 }
 
 CRecord CSession::LineRecord(const std::wstring& line) const {
+    // Most lines are shown as they are: nothing hidden, and no NUL.
+    if (hiddenTexts.Empty() && line.find(L'\0') == std::wstring::npos)
+        return ShownLineRecord(line);
+    return ShownLineRecord(ShownLine(line));
+}
+
+std::wstring CSession::ShownLine(const std::wstring& line) const {
+    std::wstring shown = hiddenTexts.Empty() ? line : hiddenTexts.Masked(line);
+    // A message field is a null-terminated text: a NUL would end the line
+    // there, and the rest of it would be lost.
+    for (size_t at = shown.find(L'\0'); at != std::wstring::npos; at = shown.find(L'\0', at + 3))
+        shown.replace(at, 1, L"[~]");
+    return shown;
+}
+
+CRecord CSession::ShownLineRecord(const std::wstring& line) const {
     CRecord record(MsiCreateRecord(1));
     // Written so that the installer's formatting gives the line back as it
     // is: the debug output needs no formatting call of its own then.
