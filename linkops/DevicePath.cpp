@@ -54,7 +54,8 @@ bool IsReservedName(const std::wstring& component) {
         if (IsWord(base, name))
             return true;
     }
-    if (base.size() != 4 || !(IsWord(base.substr(0, 3), L"COM") || IsWord(base.substr(0, 3), L"LPT")))
+    if (base.size() != 4 ||
+        !(IsWord(base.substr(0, 3), L"COM") || IsWord(base.substr(0, 3), L"LPT")))
         return false;
     const wchar_t digit = base[3];
     return (digit >= L'1' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' ||

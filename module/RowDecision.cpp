@@ -73,8 +73,12 @@ RowDecision Decision(RowOutcome outcome, std::wstring path = std::wstring(),
     return decision;
 }
 
-bool HoldsNul(const std::wstring& path) {
-    return path.find(L'\0') != std::wstring::npos;
+// Where the installer formats in another process (as for a custom action
+// under Wine), the text comes back cut at its first NUL: the "[~]" that
+// made it is then seen only in the column as written.
+bool HoldsNul(const std::wstring& written, const std::wstring& formatted) {
+    return written.find(L"[~]") != std::wstring::npos ||
+           formatted.find(L'\0') != std::wstring::npos;
 }
 
 bool IsListText(const LinkEntry& row) {
@@ -84,21 +88,20 @@ bool IsListText(const LinkEntry& row) {
 
 }  // namespace
 
-RowDecision DecideRow(const LinkEntry& row, MSICONDITION condition) {
+RowDecision DecideRow(const WrittenPaths& written, const LinkEntry& row, MSICONDITION condition) {
     if (row.symlink.empty() || row.target.empty())
         return Decision(RowOutcome::NothingToLink);
     if (condition == MSICONDITION_FALSE)
         return Decision(RowOutcome::ConditionFalse);
     if (condition != MSICONDITION_TRUE && condition != MSICONDITION_NONE)
         return Decision(RowOutcome::ConditionError);
-    const std::wstring* const paths[] = {&row.symlink, &row.target};
-    for (const std::wstring* path : paths) {
-        if (HoldsNul(*path))
-            return Decision(RowOutcome::HoldsNul, *path);
-    }
+    if (HoldsNul(written.symlink, row.symlink))
+        return Decision(RowOutcome::HoldsNul, written.symlink);
+    if (HoldsNul(written.target, row.target))
+        return Decision(RowOutcome::HoldsNul, written.target);
     if (!linkops::IsAbsolutePath(row.symlink))
         return Decision(RowOutcome::NotAbsolute, row.symlink);
-    for (const std::wstring* path : paths) {
+    for (const std::wstring* path : {&row.symlink, &row.target}) {
         const linkops::DeviceName name = linkops::FindDeviceName(*path);
         if (name.kind == linkops::DeviceKind::Device)
             return Decision(RowOutcome::NamesDevice, *path, name.part);

@@ -26,13 +26,20 @@ enum class RowOutcome {
 
 struct RowDecision {
     RowOutcome outcome = RowOutcome::Scheduled;
-    std::wstring path;  // the path a refusal of one path names
+    std::wstring path;  // the path a refusal of one path names (HoldsNul: as written)
     std::wstring part;  // the part of it that names a device or a stream
 };
 
+// A row's two path columns as the table holds them, before formatting.
+struct WrittenPaths {
+    std::wstring symlink;
+    std::wstring target;
+};
+
 // The decision for `row` (its paths formatted, their backslash runs
-// collapsed) whose condition gave `condition`. Touches nothing.
-RowDecision DecideRow(const LinkEntry& row, MSICONDITION condition);
+// collapsed; `written` as the table holds them) whose condition gave
+// `condition`. Touches nothing.
+RowDecision DecideRow(const WrittenPaths& written, const LinkEntry& row, MSICONDITION condition);
 
 // The lines ScanTable logs for the decision after the row's processing
 // line: the condition's outcome, then a refusal's "Failed: " line; for a row

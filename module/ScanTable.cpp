@@ -58,9 +58,11 @@ bool WindowsSupportsSymbolicLinks() {
 // Processes one fetched row; true when it added an entry to the list.
 bool ProcessRow(const msistd::CRecord& row, LinkListWriter& links,
                 const msistd::CSession& session) {
+    const WrittenPaths written = {row.Field(SymlinkColumn).Value(),
+                                  row.Field(TargetColumn).Value()};
     LinkEntry entry;
-    entry.symlink = session.Format(row.Field(SymlinkColumn).Value());
-    entry.target = session.Format(row.Field(TargetColumn).Value());
+    entry.symlink = session.Format(written.symlink);
+    entry.target = session.Format(written.target);
     entry.re_target = row.Field(ReTargetColumn).Value();
     entry.exclude = row.Field(ExcludeColumn).Value();
     // Evaluated for every row, also for one skipped below.
@@ -74,7 +76,7 @@ bool ProcessRow(const msistd::CRecord& row, LinkListWriter& links,
     entry.symlink = CollapseBackslashes(entry.symlink);
     entry.target = CollapseBackslashes(entry.target);
 
-    const RowDecision decision = DecideRow(entry, condition);
+    const RowDecision decision = DecideRow(written, entry, condition);
     for (const std::wstring& line : DecisionLines(decision, condition))
         session.Log(line);
     bool added = false;

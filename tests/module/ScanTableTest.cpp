@@ -267,7 +267,8 @@ TEST_F(ScanTableTest, PathsThatNameNoFileOrDirectoryAreRefused) {
     // too, a NUL as "[~]".
     struct Case {
         std::wstring symlink, target;
-        std::wstring failed;  // the refusal; empty: scheduled
+        std::wstring failed;              // the refusal; empty: scheduled
+        std::wstring shownSymlink = L"";  // in the processing line when not as written
     };
     const std::wstring nul =
         L"Failed: the path holds a NUL character ([~]), which would cut it "
@@ -282,6 +283,8 @@ TEST_F(ScanTableTest, PathsThatNameNoFileOrDirectoryAreRefused) {
     const Case cases[] = {
         {L"C:\\links\\a[~]b", L"C:\\data", nul + L"C:\\links\\a[~]b"},
         {L"C:\\links\\x", L"C:\\da[~]", nul + L"C:\\da[~]"},
+        // A NUL through a property that names it: no "[~]" as written.
+        {L"C:\\links\\[[TILDE]]", L"C:\\data", nul + L"C:\\links\\[[TILDE]]", L"C:\\links\\[~]"},
         {L"\\\\.\\C:\\links\\x", L"C:\\data", device(L"\\\\.\\", L"\\\\.\\C:\\links\\x")},
         {L"\\\\?\\GLOBALROOT\\Device\\x", L"C:\\data",
          device(L"\\\\?\\GLOBALROOT", L"\\\\?\\GLOBALROOT\\Device\\x")},
@@ -299,16 +302,17 @@ TEST_F(ScanTableTest, PathsThatNameNoFileOrDirectoryAreRefused) {
     for (const Case& c : cases)
         rows.push_back({standin::ToUtf8(c.symlink), standin::ToUtf8(c.target), "", "", ""});
     Package package(rows);
+    package.SetProperty(L"TILDE", L"~");
     EXPECT_EQ(ScanTable(package.Session()), 0u);
 
     Lines expected = {Line(L"Starting..."), QueryLine};
     std::wstring xml = L"<links>";
     for (const Case& c : cases) {
-        expected.insert(expected.end(),
-                        {Separator,
-                         Line(L"Processing: symlink = " + c.symlink + L", target = " + c.target +
-                              L", condition: , re-target: , exclude: "),
-                         AcceptedWithoutCondition});
+        const std::wstring& symlink = c.shownSymlink.empty() ? c.symlink : c.shownSymlink;
+        expected.insert(expected.end(), {Separator,
+                                         Line(L"Processing: symlink = " + symlink + L", target = " +
+                                              c.target + L", condition: , re-target: , exclude: "),
+                                         AcceptedWithoutCondition});
         if (c.failed.empty())
             xml += L"<entry symlink=\"" + c.symlink + L"\" target=\"" + c.target +
                    L"\" re_target=\"\" exclude=\"\"/>";

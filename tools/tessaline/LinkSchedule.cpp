@@ -11,7 +11,8 @@ ScheduledLink ScheduleLink(MSIHANDLE session, const LinkTableRow& row) {
     link.target = CollapseBackslashes(package::FormatText(session, row.target));
     link.condition = MsiEvaluateConditionW(session, row.condition.c_str());
     link.decision =
-        DecideRow({link.symlink, link.target, row.reTarget, row.exclude}, link.condition);
+        DecideRow({row.symlink, row.target}, {link.symlink, link.target, row.reTarget, row.exclude},
+                  link.condition);
     return link;
 }
 
