@@ -10,6 +10,10 @@ bool LinkListReader::Open(const msistd::CSession& session, std::wstring_view tex
 }
 
 bool LinkListReader::Load(std::wstring_view text) {
+    // Nothing of an earlier list outlives it.
+    child = xmldom::Node();
+    childIndex = -1;
+    root = xmldom::Node();
     if (!document.Create()) {
         documentError = GetLastError();
         failure = LoadFailure::NoDocument;

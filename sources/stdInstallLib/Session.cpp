@@ -68,10 +68,13 @@ int CSession::SendLine(std::wstring&& line) const {
 }
 
 CRecord CSession::LineRecord(const std::wstring& line) const {
-    // Most lines are shown as they are: nothing hidden, and no NUL.
-    if (hiddenTexts.Empty() && line.find(L'\0') == std::wstring::npos)
-        return ShownLineRecord(line);
-    return ShownLineRecord(ShownLine(line));
+    // Most lines are written as they are: nothing hidden, nothing to escape.
+    if (hiddenTexts.Empty() && IsPlainText(line))
+        return MessageRecord(line, line);
+    const std::wstring shown = ShownLine(line);
+    // Written so that the installer's formatting gives the line back as it
+    // is: the debug output needs no formatting call of its own then.
+    return MessageRecord(LiteralTemplate(shown), shown);
 }
 
 std::wstring CSession::ShownLine(const std::wstring& line) const {
@@ -83,15 +86,10 @@ std::wstring CSession::ShownLine(const std::wstring& line) const {
     return shown;
 }
 
-CRecord CSession::ShownLineRecord(const std::wstring& line) const {
+CRecord CSession::MessageRecord(const std::wstring& field, const std::wstring& shown) const {
     CRecord record(MsiCreateRecord(1));
-    // Written so that the installer's formatting gives the line back as it
-    // is: the debug output needs no formatting call of its own then.
-    if (HasTemplateSyntax(line))
-        record.Field(0).Value(LiteralTemplate(line));
-    else
-        record.Field(0).Value(line);
-    WriteDebugOutput(line);
+    record.Field(0).Value(field);
+    WriteDebugOutput(shown);
     return record;
 }
 

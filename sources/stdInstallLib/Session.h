@@ -67,8 +67,9 @@ private:
     CRecord LineRecord(const std::wstring& line) const;
     // `line` with the hidden texts masked and each NUL as "[~]".
     std::wstring ShownLine(const std::wstring& line) const;
-    // The same for a line already shown.
-    CRecord ShownLineRecord(const std::wstring& shown) const;
+    // A message record whose field 0 is `field`; `shown`, what the log
+    // shows of it, goes to the debug output.
+    CRecord MessageRecord(const std::wstring& field, const std::wstring& shown) const;
     int SendRecord(const CRecord& record) const;
     // prefix + label + text.
     std::wstring PrefixedLine(const std::wstring& label, const std::wstring& text) const;

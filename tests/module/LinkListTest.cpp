@@ -157,6 +157,15 @@ TEST_F(LinkListTest, ReaderAnswersForEveryKindOfChild) {
     EXPECT_EQ(reader.Value(4, L"symlink"), std::nullopt);
 }
 
+TEST_F(LinkListTest, AReaderOpenedAgainReadsOnlyTheNewList) {
+    LinkListReader reader;
+    ASSERT_TRUE(reader.Open(Session(), L"<links hidden1='a'><entry symlink='first'/></links>"));
+    EXPECT_EQ(reader.Value(0, L"symlink"), L"first");
+    ASSERT_TRUE(reader.Open(Session(), L"<links><entry symlink='second'/></links>"));
+    EXPECT_EQ(reader.Value(0, L"symlink"), L"second");
+    EXPECT_EQ(reader.HiddenValues(), std::vector<std::wstring>{});
+}
+
 TEST_F(LinkListTest, ReaderLogsTheStepThatFailed) {
     struct OpenCase {
         const wchar_t* text;
