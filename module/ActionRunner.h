@@ -5,7 +5,7 @@
 #include "sources/stdInstallLib/Session.h"
 
 // What an action does once its session is ready.
-using ActionBody = void (*)(const msistd::CSession& session);
+using ActionBody = void (*)(msistd::CSession& session);
 
 // Makes `install` the current session handle, builds the session over it
 // (never owning it) with the log prefix `prefix` and runs `body`. No

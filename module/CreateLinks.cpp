@@ -13,7 +13,7 @@ void CreateEntryLink(const LinkEntry& entry, const msistd::CSession& session) {
         session.Log(L"Failed: failed to create link");
 }
 
-void CreateAllLinks(const msistd::CSession& session) {
+void CreateAllLinks(msistd::CSession& session) {
     RunDeferredAction(session, EntryAttributes::LinkAndTarget, CreateEntryLink);
 }
 

@@ -1,7 +1,9 @@
 #include "module/DeferredAction.h"
 
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "module/LinkListReader.h"
 #include "sources/stdInstallLib/DecimalText.h"
@@ -48,11 +50,11 @@ std::wstring EntryLine(const LinkEntry& entry, EntryAttributes attributes) {
 
 }  // namespace
 
-void RunDeferredAction(const msistd::CSession& session, EntryAttributes attributes,
+void RunDeferredAction(msistd::CSession& session, EntryAttributes attributes,
                        EntryOperation operation) {
     session.Log(L"Starting...");
-    // The list is read onto the end of the line that logs it, and is then
-    // the reader's: a list is megabytes long, and the session holds it too.
+    // The list is read onto the end of the line that logs it, and is loaded
+    // from there: a list is megabytes long, and the session holds it too.
     std::wstring data = session.LineStart(std::wstring());
     const size_t dataStart = data.size();
     session.Property(L"CustomActionData").AppendValueTo(data);
@@ -61,14 +63,28 @@ void RunDeferredAction(const msistd::CSession& session, EntryAttributes attribut
         return;
     }
     session.Log(L"Processing data: ");
-    session.LogLine(data);
-    data.erase(0, dataStart);
 
+    // The list says which values no line may show: it is loaded before any
+    // line shows it. Whatever the load ends in, the list's line comes first.
     LinkListReader reader;
-    if (!reader.Open(session, data))
-        return;
+    bool loaded = false;
+    try {
+        loaded = reader.Load(std::wstring_view(data).substr(dataStart));
+    } catch (const std::bad_alloc&) {
+        session.LogLine(data);
+        throw;
+    }
+    if (loaded) {
+        for (const std::wstring& value : reader.HiddenValues())
+            session.Hide(value);
+    }
+    session.LogLine(data);
     // The document holds the list now.
     std::wstring().swap(data);
+    if (!loaded) {
+        reader.LogLoadFailure(session);
+        return;
+    }
 
     // The count is asked anew before every entry.
     for (long index = 0;; ++index) {

@@ -18,6 +18,7 @@ using EntryOperation = void (*)(const LinkEntry& entry, const msistd::CSession& 
 // Runs the frame on `session` (its prefix already set). A child of the root
 // that is not an element, or an entry that lacks one of the attributes the
 // action reads, is skipped with one "Failed: " line naming what is missing;
-// the walk goes on with the next child.
-void RunDeferredAction(const msistd::CSession& session, EntryAttributes attributes,
+// the walk goes on with the next child. The hidden values the list carries
+// are hidden in `session` before the list is logged.
+void RunDeferredAction(msistd::CSession& session, EntryAttributes attributes,
                        EntryOperation operation);

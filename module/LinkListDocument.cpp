@@ -1,13 +1,20 @@
 #include "module/LinkListDocument.h"
 
-#include "platform/Platform.h"
 #include "sources/stdInstallLib/CallCheck.h"
+#include "sources/stdInstallLib/DecimalText.h"
 
 bool CreateLinkListDocument(xmldom::Document& document, const msistd::CSession& session) {
     if (document.Create())
         return true;
-    const DWORD error = GetLastError();
+    LogDocumentCreationFailure(session, GetLastError());
+    return false;
+}
+
+void LogDocumentCreationFailure(const msistd::CSession& session, DWORD error) {
     session.Log(L"Failed: failed to create MSXML.DomDocument object: " +
                 msistd::SystemErrorText(error));
-    return false;
+}
+
+std::wstring HiddenValueAttribute(size_t number) {
+    return L"hidden" + msistd::DecimalText(number);
 }

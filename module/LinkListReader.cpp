@@ -2,19 +2,60 @@
 
 #include "module/LinkListDocument.h"
 
-bool LinkListReader::Open(const msistd::CSession& session, const std::wstring& text) {
-    if (!CreateLinkListDocument(document, session))
+bool LinkListReader::Open(const msistd::CSession& session, std::wstring_view text) {
+    if (Load(text))
+        return true;
+    LogLoadFailure(session);
+    return false;
+}
+
+bool LinkListReader::Load(std::wstring_view text) {
+    // Nothing of an earlier list outlives it.
+    child = xmldom::Node();
+    childIndex = -1;
+    root = xmldom::Node();
+    if (!document.Create()) {
+        documentError = GetLastError();
+        failure = LoadFailure::NoDocument;
         return false;
+    }
     if (!document.LoadXml(text)) {
-        session.Log(L"Failed: failed to parse (load) data");
+        failure = LoadFailure::NotXml;
         return false;
     }
     root = document.DocumentElement();
     if (!root) {
-        session.Log(L"Failed: failed to parse data");
+        failure = LoadFailure::NoRoot;
         return false;
     }
+    failure = LoadFailure::None;
     return true;
+}
+
+void LinkListReader::LogLoadFailure(const msistd::CSession& session) const {
+    switch (failure) {
+    case LoadFailure::None:
+        break;
+    case LoadFailure::NoDocument:
+        LogDocumentCreationFailure(session, documentError);
+        break;
+    case LoadFailure::NotXml:
+        session.Log(L"Failed: failed to parse (load) data");
+        break;
+    case LoadFailure::NoRoot:
+        session.Log(L"Failed: failed to parse data");
+        break;
+    }
+}
+
+std::vector<std::wstring> LinkListReader::HiddenValues() const {
+    std::vector<std::wstring> values;
+    for (size_t number = 1;; ++number) {
+        std::optional<std::wstring> value = root.AttributeText(HiddenValueAttribute(number));
+        if (!value)
+            return values;
+        values.push_back(std::move(*value));
+    }
 }
 
 long LinkListReader::Count() const {

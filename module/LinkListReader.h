@@ -4,7 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/Platform.h"
 #include "platform/xml/XmlDom.h"
 #include "sources/stdInstallLib/Session.h"
 
@@ -18,7 +21,17 @@ public:
     // Loads `text` (not empty). False when the DOM document cannot be had,
     // the text is not well-formed XML, or it has no root element; the step
     // that failed has been logged to `session`.
-    bool Open(const msistd::CSession& session, const std::wstring& text);
+    bool Open(const msistd::CSession& session, std::wstring_view text);
+
+    // The same, logging nothing: on false, LogLoadFailure logs the line
+    // Open would have logged. A caller that must know the list before it
+    // logs anything of it loads it this way.
+    bool Load(std::wstring_view text);
+    void LogLoadFailure(const msistd::CSession& session) const;
+
+    // The hidden values the list carries (LinkListWriter::CarryHiddenValues),
+    // in their order: no line may show them.
+    std::vector<std::wstring> HiddenValues() const;
 
     // The number of child nodes of the root, asked of the document at every
     // call; -1 when the document cannot answer.
@@ -33,7 +46,12 @@ public:
     std::optional<std::wstring> Value(long index, const std::wstring& name) const;
 
 private:
+    enum class LoadFailure { None, NoDocument, NotXml, NoRoot };
+
     const xmldom::Node& Child(long index) const;
+
+    LoadFailure failure = LoadFailure::None;
+    DWORD documentError = 0;  // the last error when the document could not be had
 
     xmldom::Document document;
     xmldom::Node root;

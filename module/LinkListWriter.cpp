@@ -4,6 +4,7 @@
 #include <string>
 
 #include "module/LinkListDocument.h"
+#include "sources/stdInstallLib/HiddenTexts.h"
 #include "sources/stdInstallLib/Property.h"
 
 const std::array<const wchar_t*, 6>& PublishedProperties() {
@@ -26,6 +27,11 @@ bool LinkListWriter::Create(const msistd::CSession& session) {
     return true;
 }
 
+void LinkListWriter::CarryHiddenValues(std::vector<std::wstring> values) {
+    hiddenValues = std::move(values);
+    hiddenValueHeld.assign(hiddenValues.size(), false);
+}
+
 bool LinkListWriter::Add(const LinkEntry& entry) {
     xmldom::Node element = document.CreateElement(L"entry");
     if (!element)
@@ -45,12 +51,41 @@ bool LinkListWriter::Add(const LinkEntry& entry) {
         if (!element.SetAttributeNode(attribute))
             return false;
     }
-    return links.AppendChild(element);
+    if (!links.AppendChild(element))
+        return false;
+    for (size_t i = 0; i < hiddenValues.size(); ++i) {
+        for (const LinkEntryAttribute& attribute : LinkEntryAttributes) {
+            if (!hiddenValueHeld[i] &&
+                msistd::CHiddenTexts::Holds(entry.*attribute.field, hiddenValues[i]))
+                hiddenValueHeld[i] = true;
+        }
+    }
+    return true;
+}
+
+bool LinkListWriter::AttachHiddenValues() {
+    size_t number = 0;
+    for (size_t i = 0; i < hiddenValues.size(); ++i) {
+        if (!hiddenValueHeld[i])
+            continue;
+        xmldom::Attribute attribute = document.CreateAttribute(HiddenValueAttribute(++number));
+        if (!attribute || !attribute.SetValue(hiddenValues[i]) ||
+            !links.SetAttributeNode(attribute))
+            return false;
+    }
+    return true;
 }
 
 void LinkListWriter::Publish(const msistd::CSession& session) {
     // The list is written onto the end of its log line, and is then what the
     // properties are given: a long list is held once, not as a text and a line.
+    if (!AttachHiddenValues()) {
+        // Without them the deferred actions would log the values.
+        links = xmldom::Node();
+        document = xmldom::Document();
+        session.Log(L"Failed: failed to add the hidden values to the XML document");
+        return;
+    }
     std::wstring line = session.LineStart(L"output XML: ");
     const size_t listStart = line.size();
     const bool written = links.AppendXml(line);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "module/LinkEntry.h"
 #include "platform/xml/XmlDom.h"
@@ -23,6 +25,12 @@ public:
     // cannot be had; the failure has been logged to `session`.
     bool Create(const msistd::CSession& session);
 
+    // The values the deferred actions must not log either (those of the
+    // hidden properties): each that an added entry holds is carried in the
+    // list, as an attribute of `links` (HiddenValueAttribute), for them to
+    // learn. A value no entry holds stays out of the list and its properties.
+    void CarryHiddenValues(std::vector<std::wstring> values);
+
     // Appends one `entry` element carrying the four fields of `entry`, in
     // the order symlink, target, re_target, exclude. False when a DOM call
     // failed; the list is then unchanged (the element is attached last).
@@ -35,6 +43,12 @@ public:
     void Publish(const msistd::CSession& session);
 
 private:
+    // Adds the hidden values the entries hold to `links`; false when a DOM
+    // call failed.
+    bool AttachHiddenValues();
+
     xmldom::Document document;
     xmldom::Node links;  // made by the document but never attached to it
+    std::vector<std::wstring> hiddenValues;
+    std::vector<bool> hiddenValueHeld;  // by an added entry, one for each value
 };

@@ -46,7 +46,7 @@ void ReTargetEntryLink(const LinkEntry& entry, const msistd::CSession& session) 
         session.Log(L"Failed: failed to create (Re-Target) link");
 }
 
-void ReTargetAllLinks(const msistd::CSession& session) {
+void ReTargetAllLinks(msistd::CSession& session) {
     RunDeferredAction(session, EntryAttributes::All, ReTargetEntryLink);
 }
 

@@ -27,7 +27,7 @@ void RemoveEntryLink(const LinkEntry& entry, const msistd::CSession& session) {
         session.Log(L"Failed: failed to remove link");
 }
 
-void RemoveAllLinks(const msistd::CSession& session) {
+void RemoveAllLinks(msistd::CSession& session) {
     RunDeferredAction(session, EntryAttributes::All, RemoveEntryLink);
 }
 

@@ -1,14 +1,15 @@
 // ScanTable: reads the Tessaline table and schedules its accepted rows as the
 // link list of the deferred actions.
 #include <string>
+#include <vector>
 
-#include "linkops/PathHelpers.h"
 #include "module/ActionRunner.h"
 #include "module/Actions.h"
 #include "module/CollapseBackslashes.h"
+#include "module/HiddenProperties.h"
 #include "module/LinkEntry.h"
 #include "module/LinkListWriter.h"
-#include "platform/xml/XmlCharacters.h"
+#include "module/RowDecision.h"
 #include "sources/stdInstallLib/CallCheck.h"
 #include "sources/stdInstallLib/Database.h"
 #include "sources/stdInstallLib/Record.h"
@@ -54,36 +55,14 @@ bool WindowsSupportsSymbolicLinks() {
     return VerifyVersionInfoW(&version, compared, condition) != 0;
 }
 
-// Logs the outcome of a row's condition; true when the row is accepted.
-bool AcceptsRow(MSICONDITION condition, const msistd::CSession& session) {
-    switch (condition) {
-    case MSICONDITION_TRUE:
-        session.Log(L"\tCondition for link creation was evaluated as TRUE -> link will be created");
-        return true;
-    case MSICONDITION_NONE:
-        session.Log(L"\tThere isn't condition for link creation -> link will be created");
-        return true;
-    case MSICONDITION_FALSE:
-        session.Log(
-            L"\tCondition for link creation was evaluated as FALSE -> link will NOT be created");
-        return false;
-    default:
-        session.Log(L"\tCondition for link creation contains ERRORS -> link will NOT be created");
-        return false;
-    }
-}
-
-bool CanTravelInTheList(const LinkEntry& entry) {
-    return xmldom::IsXmlText(entry.symlink) && xmldom::IsXmlText(entry.target) &&
-           xmldom::IsXmlText(entry.re_target) && xmldom::IsXmlText(entry.exclude);
-}
-
 // Processes one fetched row; true when it added an entry to the list.
 bool ProcessRow(const msistd::CRecord& row, LinkListWriter& links,
                 const msistd::CSession& session) {
+    const WrittenPaths written = {row.Field(SymlinkColumn).Value(),
+                                  row.Field(TargetColumn).Value()};
     LinkEntry entry;
-    entry.symlink = session.Format(row.Field(SymlinkColumn).Value());
-    entry.target = session.Format(row.Field(TargetColumn).Value());
+    entry.symlink = session.Format(written.symlink);
+    entry.target = session.Format(written.target);
     entry.re_target = row.Field(ReTargetColumn).Value();
     entry.exclude = row.Field(ExcludeColumn).Value();
     // Evaluated for every row, also for one skipped below.
@@ -97,31 +76,31 @@ bool ProcessRow(const msistd::CRecord& row, LinkListWriter& links,
     entry.symlink = CollapseBackslashes(entry.symlink);
     entry.target = CollapseBackslashes(entry.target);
 
+    const RowDecision decision = DecideRow(written, entry, condition);
+    for (const std::wstring& line : DecisionLines(decision, condition))
+        session.Log(line);
     bool added = false;
-    if (entry.symlink.empty() || entry.target.empty()) {
-        session.Log(L"    no enought information. skip.");
-    } else if (AcceptsRow(condition, session)) {
-        if (!linkops::IsAbsolutePath(entry.symlink)) {
-            // The system would read it against the installer's current
-            // directory, System32 as a rule: never a place the author meant.
-            session.Log(L"Failed: the link path is not an absolute path: " + entry.symlink);
-        } else if (!CanTravelInTheList(entry)) {
-            // Written into the list, such a character would make the whole
-            // list unreadable for the deferred actions, not just this row.
-            session.Log(L"Failed: the link holds a character that the XML document cannot carry");
-        } else {
-            // A DOM call that fails leaves the list without this row; the
-            // other rows are scheduled as usual.
-            added = links.Add(entry);
-            if (!added)
-                session.Log(L"Failed: failed to add the link to the XML document");
-        }
+    if (decision.outcome == RowOutcome::Scheduled) {
+        // A DOM call that fails leaves the list without this row; the
+        // other rows are scheduled as usual.
+        added = links.Add(entry);
+        if (!added)
+            session.Log(L"Failed: failed to add the link to the XML document");
     }
     session.Log(Separator);
     return added;
 }
 
-void ScanLinkTable(const msistd::CSession& session) {
+// The values of the hidden properties show in no line of this action, nor,
+// through the list, of the deferred actions.
+void HideHiddenValues(msistd::CSession& session, LinkListWriter& links) {
+    std::vector<std::wstring> values = HiddenPropertyValues(session);
+    for (const std::wstring& value : values)
+        session.Hide(value);
+    links.CarryHiddenValues(std::move(values));
+}
+
+void ScanLinkTable(msistd::CSession& session) {
     session.Log(L"Starting...");
     if (!WindowsSupportsSymbolicLinks()) {
         session.Log(L"Current version of Windows does not support symbolic links.");
@@ -131,8 +110,11 @@ void ScanLinkTable(const msistd::CSession& session) {
 
     const msistd::CDatabase database = session.ActiveDatabase();
     if (database.MsiHandle() == 0) {
-        session.Log(L"Failed: no database attached: " +
-                    msistd::SystemErrorText(msistd::LastCallResult()));
+        // The installer gives no database to a deferred, rollback or commit
+        // action; MsiGetActiveDatabase sets no error code to name that.
+        session.Log(
+            L"Failed: no database attached: the session has no active database "
+            L"(ScanTable must be an immediate custom action)");
         return;
     }
     const msistd::CView view = database.OpenView(TableQuery);
@@ -151,6 +133,7 @@ void ScanLinkTable(const msistd::CSession& session) {
     LinkListWriter links;
     if (!links.Create(session))
         return;
+    HideHiddenValues(session, links);
 
     bool added = false;
     // The end of the rows and a failing fetch both end the loop with handle 0.

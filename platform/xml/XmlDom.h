@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace xmldom {
 
@@ -111,7 +112,7 @@ public:
     // Parses `text` as a whole document (loadXML); false when it is not
     // well-formed XML. Nodes taken from this document before are invalid
     // afterwards.
-    bool LoadXml(const std::wstring& text);
+    bool LoadXml(std::wstring_view text);
     // The root element; an empty Node when there is none.
     Node DocumentElement();
 

@@ -67,7 +67,7 @@ private:
 class Bstr {
 public:
     Bstr() = default;
-    explicit Bstr(const std::wstring& value)
+    explicit Bstr(std::wstring_view value)
         : text(SysAllocStringLen(value.data(), static_cast<UINT>(value.size()))) {}
     ~Bstr() { SysFreeString(text); }
     Bstr(const Bstr&) = delete;
@@ -341,7 +341,7 @@ bool HasDocumentType(IXMLDOMDocument* document) {
 
 }  // namespace
 
-bool Document::LoadXml(const std::wstring& text) {
+bool Document::LoadXml(std::wstring_view text) {
     if (!impl)
         return false;
     Bstr source(text);

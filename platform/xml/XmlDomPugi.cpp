@@ -9,7 +9,10 @@
 //    pugixml would keep it, and a NUL would cut an attribute value short;
 //  - serialising writes no declaration and no indentation.
 //  - a document type (DOCTYPE) makes the text refused, as MSXML refuses it
-//    once told to prohibit one: a link list never needs one.
+//    once told to prohibit one: a link list never needs one;
+//  - an element that carries an attribute name twice makes the text not
+//    well-formed, as XML says and MSXML finds it; pugixml would keep both,
+//    and a reader would see the first.
 // Document creation and the writing calls honour the stand-ins'
 // fault injection under the names of the MSXML calls they replace.
 #include "platform/xml/XmlDom.h"
@@ -17,7 +20,10 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/posix/FaultInjection.h"
@@ -54,44 +60,49 @@ bool HasSingleRoot(const pugi::xml_document& document) {
     return elements == 1;
 }
 
-// The value of the character reference that starts at `text[at]` ("&#" seen),
-// or nothing when it is malformed (then the parser judges the text itself).
-bool ReadCharacterReference(const std::wstring& text, size_t at, unsigned long& value) {
-    size_t i = at + 2;
-    const bool hex = i < text.size() && text[i] == L'x';
-    if (hex)
-        ++i;
-    const size_t digitsStart = i;
-    value = 0;
-    for (; i < text.size() && text[i] != L';'; ++i) {
-        const wchar_t c = text[i];
-        unsigned digit = 0;
-        if (c >= L'0' && c <= L'9')
-            digit = c - L'0';
-        else if (hex && c >= L'a' && c <= L'f')
-            digit = c - L'a' + 10;
-        else if (hex && c >= L'A' && c <= L'F')
-            digit = c - L'A' + 10;
-        else
-            return false;
-        value = value * (hex ? 16 : 10) + digit;
-        if (value > 0x10FFFF)
-            value = 0x110000;  // out of range however many digits follow
-    }
-    return i < text.size() && i > digitsStart;
-}
-
-bool HasOnlyXmlCharacters(const std::wstring& text) {
+bool HasOnlyXmlCharacters(std::wstring_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned long c = static_cast<unsigned long>(text[i]);
         if (!IsXmlCharacter(c))
             return false;
+        // A malformed reference is the parser's to judge.
         unsigned long referenced = 0;
-        if (c == L'&' && i + 1 < text.size() && text[i + 1] == L'#' &&
-            ReadCharacterReference(text, i, referenced) && !IsXmlCharacter(referenced))
+        size_t end = 0;
+        if (c == L'&' && ReadCharacterReference(text, i, referenced, end) &&
+            !IsXmlCharacter(referenced))
             return false;
     }
     return true;
+}
+
+// Whether an element of `document` carries an attribute name twice. The
+// walk is iterative, so that a deeply nested text cannot exhaust the stack,
+// and sorts each element's names, so that many attributes cost little.
+bool HasRepeatedAttribute(const pugi::xml_document& document) {
+    std::vector<const char*> names;
+    const auto byName = [](const char* a, const char* b) { return std::strcmp(a, b) < 0; };
+    const auto sameName = [](const char* a, const char* b) { return std::strcmp(a, b) == 0; };
+    pugi::xml_node node = document.first_child();
+    while (node) {
+        names.clear();
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+             attribute = attribute.next_attribute())
+            names.push_back(attribute.name());
+        if (names.size() > 1) {
+            std::sort(names.begin(), names.end(), byName);
+            if (std::adjacent_find(names.begin(), names.end(), sameName) != names.end())
+                return true;
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling())
+            node = node.parent();
+        if (node)
+            node = node.next_sibling();
+    }
+    return false;
 }
 
 // Takes what pugixml writes as wide text (encoding_wchar): counted when
@@ -311,7 +322,7 @@ Attribute Document::CreateAttribute(const std::wstring& name) {
     return attribute;
 }
 
-bool Document::LoadXml(const std::wstring& text) {
+bool Document::LoadXml(std::wstring_view text) {
     if (!impl || InjectedFailure("IXMLDOMDocument::loadXML"))
         return false;
     ++impl->generation;
@@ -321,7 +332,7 @@ bool Document::LoadXml(const std::wstring& text) {
     }
     pugi::xml_parse_result result = impl->document.load_buffer(
         text.data(), text.size() * sizeof(wchar_t), LoadOptions, pugi::encoding_wchar);
-    if (!result || !HasSingleRoot(impl->document)) {
+    if (!result || !HasSingleRoot(impl->document) || HasRepeatedAttribute(impl->document)) {
         impl->document.reset();
         return false;
     }

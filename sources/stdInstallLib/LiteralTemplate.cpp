@@ -10,11 +10,11 @@ bool IsTemplateSyntax(wchar_t c) {
 
 }  // namespace
 
-bool HasTemplateSyntax(const std::wstring& text) {
+bool IsPlainText(const std::wstring& text) {
     for (wchar_t c : text)
-        if (IsTemplateSyntax(c))
-            return true;
-    return false;
+        if (IsTemplateSyntax(c) || c == L'\0')
+            return false;
+    return true;
 }
 
 std::wstring LiteralTemplate(const std::wstring& text) {

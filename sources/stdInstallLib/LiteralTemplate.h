@@ -12,8 +12,9 @@ namespace msistd {
 // ("[\[]", "[\]]", "[\{]", "[\}]"); everything else stays.
 std::wstring LiteralTemplate(const std::wstring& text);
 
-// Whether `text` holds any of those four characters: when it does not, it is
-// its own literal template, and a long line needs no copy made.
-bool HasTemplateSyntax(const std::wstring& text);
+// Whether `text` holds none of those four characters and no NUL: it is then
+// its own literal template, a message field carries it whole, and a long
+// line needs no copy made.
+bool IsPlainText(const std::wstring& text);
 
 }  // namespace msistd

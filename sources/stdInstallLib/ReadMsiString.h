@@ -10,11 +10,13 @@
 namespace msistd {
 
 // `call(buffer, &count)` is an installer call that fills a text buffer and
-// answers the text's length in characters through `count`. Results are not
-// examined: a failing read gives what the installer left, usually nothing.
-// The text is read onto the end of `text`, straight into the string: a link
-// list is megabytes long, and a buffer copied into a string would hold it
-// twice.
+// answers the text's length in characters through `count`. A failing read
+// gives what the installer left before its first NUL, usually nothing; a
+// read that succeeds gives the whole text, NULs included: a formatted text
+// holds one for each "[~]", and a caller must see it rather than a text cut
+// short there. The text is read onto the end of `text`, straight into the
+// string: a link list is megabytes long, and a buffer copied into a string
+// would hold it twice.
 template <typename Call>
 void AppendMsiString(std::wstring& text, Call call) {
     wchar_t empty[1] = {L'\0'};
@@ -31,9 +33,12 @@ void AppendMsiString(std::wstring& text, Call call) {
         return;
     }
     count = length + 1;
-    call(&text[start], &count);
+    const UINT result = call(&text[start], &count);
     text[start + length] = L'\0';
-    text.resize(start + std::char_traits<wchar_t>::length(text.c_str() + start));
+    if (result == ERROR_SUCCESS && count == length)
+        text.resize(start + length);
+    else
+        text.resize(start + std::char_traits<wchar_t>::length(text.c_str() + start));
 }
 
 // The same into a new string.

@@ -25,6 +25,10 @@ std::wstring CSession::LogPrefix(const std::wstring& newPrefix) {
     return previous;
 }
 
+void CSession::Hide(const std::wstring& text) {
+    hiddenTexts.Add(text);
+}
+
 int CSession::Log(const std::wstring& message) const {
     return Log(message, std::wstring());
 }
@@ -64,14 +68,28 @@ int CSession::SendLine(std::wstring&& line) const {
 }
 
 CRecord CSession::LineRecord(const std::wstring& line) const {
-    CRecord record(MsiCreateRecord(1));
+    // Most lines are written as they are: nothing hidden, nothing to escape.
+    if (hiddenTexts.Empty() && IsPlainText(line))
+        return MessageRecord(line, line);
+    const std::wstring shown = ShownLine(line);
     // Written so that the installer's formatting gives the line back as it
     // is: the debug output needs no formatting call of its own then.
-    if (HasTemplateSyntax(line))
-        record.Field(0).Value(LiteralTemplate(line));
-    else
-        record.Field(0).Value(line);
-    WriteDebugOutput(line);
+    return MessageRecord(LiteralTemplate(shown), shown);
+}
+
+std::wstring CSession::ShownLine(const std::wstring& line) const {
+    std::wstring shown = hiddenTexts.Empty() ? line : hiddenTexts.Masked(line);
+    // A message field is a null-terminated text: a NUL would end the line
+    // there, and the rest of it would be lost.
+    for (size_t at = shown.find(L'\0'); at != std::wstring::npos; at = shown.find(L'\0', at + 3))
+        shown.replace(at, 1, L"[~]");
+    return shown;
+}
+
+CRecord CSession::MessageRecord(const std::wstring& field, const std::wstring& shown) const {
+    CRecord record(MsiCreateRecord(1));
+    record.Field(0).Value(field);
+    WriteDebugOutput(shown);
     return record;
 }
 

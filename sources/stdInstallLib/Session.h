@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "HiddenTexts.h"
 #include "MsiHandle.h"
 
 namespace msistd {
@@ -20,10 +21,18 @@ public:
     // Makes `prefix` the text written before every log line; returns the old one.
     std::wstring LogPrefix(const std::wstring& prefix);
 
+    // No line this session logs from now on shows `text` (a hidden
+    // property's value): it shows "**********" in its place, as the
+    // installer shows a hidden property. See CHiddenTexts for the forms
+    // in which it is found.
+    void Hide(const std::wstring& text);
+
     // Writes prefix + message as one installer log line, exactly as given
-    // (the installer's formatting leaves it unchanged), and to the debug
-    // output in pieces of at most 100 characters. Answers what
-    // MsiProcessMessage answered.
+    // (the installer's formatting leaves it unchanged) but for the hidden
+    // texts and NUL characters, which no log line carries (a NUL shows as
+    // "[~]", as a formatted text writes it), and to the debug output in
+    // pieces of at most 100 characters. Answers what MsiProcessMessage
+    // answered.
     int Log(const std::wstring& message) const;
     // The same for the message label + text, made once into the line.
     int Log(const std::wstring& label, const std::wstring& text) const;
@@ -53,8 +62,14 @@ private:
     // Hands the whole `line` (prefix included) to the debug output and the
     // log, and lets it go before the installer takes the message.
     int SendLine(std::wstring&& line) const;
-    // A message record holding `line`, which is written to the debug output.
+    // A message record holding `line` as the log shows it (ShownLine),
+    // which is written to the debug output.
     CRecord LineRecord(const std::wstring& line) const;
+    // `line` with the hidden texts masked and each NUL as "[~]".
+    std::wstring ShownLine(const std::wstring& line) const;
+    // A message record whose field 0 is `field`; `shown`, what the log
+    // shows of it, goes to the debug output.
+    CRecord MessageRecord(const std::wstring& field, const std::wstring& shown) const;
     int SendRecord(const CRecord& record) const;
     // prefix + label + text.
     std::wstring PrefixedLine(const std::wstring& label, const std::wstring& text) const;
@@ -62,6 +77,7 @@ private:
     static void WriteDebugOutput(const std::wstring& text);
 
     std::wstring prefix;
+    CHiddenTexts hiddenTexts;
 };
 
 }  // namespace msistd

@@ -95,6 +95,46 @@ TEST_F(LinkListTest, WriterWithoutItsElementIsNotCreated) {
     EXPECT_EQ(Log(), (Lines{L"Failed: failed to create the links element of the XML document"}));
 }
 
+// The list carries the hidden values its entries hold, in their order, for
+// the reader to give back; a value no entry holds stays out of it. When they
+// cannot be written, nothing is published: the deferred actions would log
+// them.
+TEST_F(LinkListTest, HiddenValuesTheEntriesHoldTravelWithTheList) {
+    LinkListWriter writer;
+    ASSERT_TRUE(writer.Create(Session()));
+    writer.CarryHiddenValues({L"p@ss", L"b", L"R&D", L"one"});
+    ASSERT_TRUE(writer.Add({L"C:\\one", L"C:\\R&D", L"", L""}));
+    ASSERT_TRUE(writer.Add(Second));
+    writer.Publish(Session());
+    const std::wstring xml =
+        L"<links hidden1=\"b\" hidden2=\"R&amp;D\" hidden3=\"one\"><entry symlink=\"C:\\one\" "
+        L"target=\"C:\\R&amp;D\" re_target=\"\" exclude=\"\"/>" +
+        std::wstring(SecondXml) + L"</links>";
+    EXPECT_EQ(Property(L"CreateSymbolicLinks"), xml);
+
+    LinkListReader reader;
+    ASSERT_TRUE(reader.Open(Session(), xml));
+    EXPECT_EQ(reader.HiddenValues(), (std::vector<std::wstring>{L"b", L"R&D", L"one"}));
+    ASSERT_TRUE(reader.Open(Session(), L"<links><entry/></links>"));
+    EXPECT_EQ(reader.HiddenValues(), std::vector<std::wstring>{});
+
+    for (const char* call : {"IXMLDOMDocument::createAttribute", "IXMLDOMAttribute::put_value",
+                             "IXMLDOMNamedNodeMap::setNamedItem"}) {
+        standin::ClearInstallerLog(handle);
+        MsiSetPropertyW(handle, L"CreateSymbolicLinks", L"");
+        LinkListWriter failing;
+        ASSERT_TRUE(failing.Create(Session()));
+        failing.CarryHiddenValues({L"one"});
+        ASSERT_TRUE(failing.Add(First));
+        standin::InjectFault(call, 1, 0);
+        failing.Publish(Session());
+        standin::ClearFaults();
+        EXPECT_EQ(Log(), (Lines{L"Failed: failed to add the hidden values to the XML document"}))
+            << call;
+        EXPECT_EQ(Property(L"CreateSymbolicLinks"), L"") << call;
+    }
+}
+
 TEST_F(LinkListTest, ReaderAnswersForEveryKindOfChild) {
     LinkListReader reader;
     ASSERT_TRUE(
@@ -115,6 +155,15 @@ TEST_F(LinkListTest, ReaderAnswersForEveryKindOfChild) {
     EXPECT_EQ(reader.Value(1, L"symlink"), L"a");
     EXPECT_FALSE(reader.IsElement(4));
     EXPECT_EQ(reader.Value(4, L"symlink"), std::nullopt);
+}
+
+TEST_F(LinkListTest, AReaderOpenedAgainReadsOnlyTheNewList) {
+    LinkListReader reader;
+    ASSERT_TRUE(reader.Open(Session(), L"<links hidden1='a'><entry symlink='first'/></links>"));
+    EXPECT_EQ(reader.Value(0, L"symlink"), L"first");
+    ASSERT_TRUE(reader.Open(Session(), L"<links><entry symlink='second'/></links>"));
+    EXPECT_EQ(reader.Value(0, L"symlink"), L"second");
+    EXPECT_EQ(reader.HiddenValues(), std::vector<std::wstring>{});
 }
 
 TEST_F(LinkListTest, ReaderLogsTheStepThatFailed) {

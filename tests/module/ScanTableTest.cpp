@@ -1,11 +1,14 @@
 // ScanTable as the installer runs it: a package with a Tessaline table, an
 // immediate session, the whole log and the six properties it writes.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "ModuleFixture.h"
 #include "module/Actions.h"
 #include "module/LinkListReader.h"
+#include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/Session.h"
 #include "tools/tessaline/LinkTableDeclaration.h"
 
@@ -130,10 +133,10 @@ TEST_F(ScanTableTest, PackageWithoutTheTableLogsTheViewFailure) {
 TEST_F(ScanTableTest, SessionWithoutDatabase) {
     SessionHandle session(standin::CreateSession(0));
     EXPECT_EQ(ScanTable(session.Get()), 0u);
-    EXPECT_EQ(
-        session.Log(),
-        (Lines{Line(L"Starting..."), QueryLine,
-               Line(L"Failed: no database attached: The operation completed successfully.\r\n")}));
+    EXPECT_EQ(session.Log(),
+              (Lines{Line(L"Starting..."), QueryLine,
+                     Line(L"Failed: no database attached: the session has no active database "
+                          L"(ScanTable must be an immediate custom action)")}));
 }
 
 TEST_F(ScanTableTest, ViewThatCannotRunIsReportedTwice) {
@@ -254,52 +257,173 @@ TEST_F(ScanTableTest, LinkPathThatIsNotAbsoluteIsRefused) {
     EXPECT_EQ(package.Published(), PublishedAs(xml));
 }
 
-TEST_F(ScanTableTest, BackslashRunsCollapseAfterTheProcessingLine) {
-    Package package({
-        // A directory property that ends in a backslash, then "\file".
-        {"C:\\links\\file", "[DATADIR]\\file", "", "", ""},
-        // A UNC path keeps its two leading backslashes.
-        {"\\\\server\\share\\link", "C:\\\\\\\\data//x\\", "", "", ""},
-    });
-    package.SetProperty(L"DATADIR", L"C:\\data\\");
+// A path that names no file or directory is refused with one line, and the
+// other rows are scheduled: a NUL ("[~]") would cut the path short where the
+// system reads it; a device (a reserved name in any folder, also with an
+// extension or trailing dots and blanks, or the device namespace) or an
+// alternate data stream is not a place for a link or a target.
+TEST_F(ScanTableTest, PathsThatNameNoFileOrDirectoryAreRefused) {
+    // The paths as the table holds them: the processing line shows them so
+    // too, a NUL as "[~]".
+    struct Case {
+        std::wstring symlink, target;
+        std::wstring failed;              // the refusal; empty: scheduled
+        std::wstring shownSymlink = L"";  // in the processing line when not as written
+    };
+    const std::wstring nul =
+        L"Failed: the path holds a NUL character ([~]), which would cut it "
+        L"short: ";
+    auto device = [](const std::wstring& part, const std::wstring& path) {
+        return L"Failed: the path names a device (" + part + L"), not a file or directory: " + path;
+    };
+    auto stream = [](const std::wstring& part, const std::wstring& path) {
+        return L"Failed: the path names an alternate data stream (" + part +
+               L"), not a file or directory: " + path;
+    };
+    const Case cases[] = {
+        {L"C:\\links\\a[~]b", L"C:\\data", nul + L"C:\\links\\a[~]b"},
+        {L"C:\\links\\x", L"C:\\da[~]", nul + L"C:\\da[~]"},
+        // A NUL through a property that names it: no "[~]" as written.
+        {L"C:\\links\\[[TILDE]]", L"C:\\data", nul + L"C:\\links\\[[TILDE]]", L"C:\\links\\[~]"},
+        {L"\\\\.\\C:\\links\\x", L"C:\\data", device(L"\\\\.\\", L"\\\\.\\C:\\links\\x")},
+        {L"\\\\?\\GLOBALROOT\\Device\\x", L"C:\\data",
+         device(L"\\\\?\\GLOBALROOT", L"\\\\?\\GLOBALROOT\\Device\\x")},
+        {L"C:\\links\\CON", L"C:\\data", device(L"CON", L"C:\\links\\CON")},
+        {L"C:\\links\\x", L"C:\\data\\nul.txt", device(L"nul.txt", L"C:\\data\\nul.txt")},
+        {L"C:\\Com1. .\\x", L"C:\\data", device(L"Com1. .", L"C:\\Com1. .\\x")},
+        {L"C:\\links\\x", L"..\\lpt9 ", device(L"lpt9 ", L"..\\lpt9 ")},
+        {L"C:\\links\\file:stream", L"C:\\data", stream(L"file:stream", L"C:\\links\\file:stream")},
+        {L"C:\\links\\x", L"C:\\data::$DATA", stream(L"data::$DATA", L"C:\\data::$DATA")},
+        // Names that only look like devices, and a drive as \\?\ writes it.
+        {L"C:\\links\\console", L"C:\\com10", L""},
+        {L"\\\\?\\C:\\links\\nul-x", L"lpt", L""},
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases)
+        rows.push_back({standin::ToUtf8(c.symlink), standin::ToUtf8(c.target), "", "", ""});
+    Package package(rows);
+    package.SetProperty(L"TILDE", L"~");
     EXPECT_EQ(ScanTable(package.Session()), 0u);
-    const std::wstring xml =
-        L"<links>"
-        L"<entry symlink=\"C:\\links\\file\" target=\"C:\\data\\file\" re_target=\"\" exclude=\"\"/>"
-        L"<entry symlink=\"\\\\server\\share\\link\" target=\"C:\\data//x\\\" re_target=\"\" exclude=\"\"/>"
-        L"</links>";
-    EXPECT_EQ(
-        package.Log(),
-        (Lines{Line(L"Starting..."), QueryLine, Separator,
-               Line(L"Processing: symlink = C:\\links\\file, target = C:\\data\\\\file, "
-                    L"condition: , re-target: , exclude: "),
-               AcceptedWithoutCondition, Separator, Separator,
-               Line(L"Processing: symlink = \\\\server\\share\\link, target = C:\\\\\\\\data//x\\, "
-                    L"condition: , re-target: , exclude: "),
-               AcceptedWithoutCondition, Separator, EndOfRowsReport(),
-               Line(L"output XML: " + xml)}));
+
+    Lines expected = {Line(L"Starting..."), QueryLine};
+    std::wstring xml = L"<links>";
+    for (const Case& c : cases) {
+        const std::wstring& symlink = c.shownSymlink.empty() ? c.symlink : c.shownSymlink;
+        expected.insert(expected.end(), {Separator,
+                                         Line(L"Processing: symlink = " + symlink + L", target = " +
+                                              c.target + L", condition: , re-target: , exclude: "),
+                                         AcceptedWithoutCondition});
+        if (c.failed.empty())
+            xml += L"<entry symlink=\"" + c.symlink + L"\" target=\"" + c.target +
+                   L"\" re_target=\"\" exclude=\"\"/>";
+        else
+            expected.push_back(Line(c.failed));
+        expected.push_back(Separator);
+    }
+    xml += L"</links>";
+    expected.insert(expected.end(), {EndOfRowsReport(), Line(L"output XML: " + xml)});
+    EXPECT_EQ(package.Log(), expected);
     EXPECT_EQ(package.Published(), PublishedAs(xml));
 }
 
-TEST_F(ScanTableTest, MarkupCharactersAreEscapedAndReadBackUnchanged) {
-    const std::string symlink = "C:\\R&D <new> \"links\"\\it";
-    const std::string target = "C:\\a&b";
-    Package package({{symlink, target, "", "1", "x&y|<z>"}});
-    EXPECT_EQ(ScanTable(package.Session()), 0u);
-    const std::wstring xml = package.Property(L"CreateSymbolicLinks");
-    EXPECT_EQ(xml,
-              L"<links><entry symlink=\"C:\\R&amp;D &lt;new> &quot;links&quot;\\it\" "
-              L"target=\"C:\\a&amp;b\" re_target=\"1\" exclude=\"x&amp;y|&lt;z>\"/></links>");
+// Whether a line of `lines` shows `text`.
+bool Shows(const Lines& lines, const std::wstring& text) {
+    for (const std::wstring& line : lines)
+        if (line.find(text) != std::wstring::npos)
+            return true;
+    return false;
+}
 
-    SessionHandle reading(standin::CreateDeferredSession(xml));
-    msistd::CSession session(reading.Get());
-    LinkListReader reader;
-    ASSERT_TRUE(reader.Open(session, xml));
-    ASSERT_EQ(reader.Count(), 1);
-    EXPECT_EQ(reader.Value(0, L"symlink"), L"C:\\R&D <new> \"links\"\\it");
-    EXPECT_EQ(reader.Value(0, L"target"), L"C:\\a&b");
-    EXPECT_EQ(reader.Value(0, L"re_target"), L"1");
-    EXPECT_EQ(reader.Value(0, L"exclude"), L"x&y|<z>");
+// The debug output so far as one text: a line reaches it in pieces.
+std::wstring DebugText() {
+    std::wstring text;
+    for (const std::wstring& piece : standin::CapturedDebugOutput())
+        text += piece;
+    return text;
+}
+
+// The values of the properties MsiHiddenProperties lists reach no line that
+// ScanTable or the deferred actions write, nor the debug output: they show
+// as the installer shows them. The deferred actions learn them from the list
+// itself, which carries only the hidden values its entries hold.
+TEST_F(ScanTableTest, HiddenValuesReachNoLineOfAnyAction) {
+    const std::wstring vault = L"Vault 7 R&D";
+    MakeDirectory("Vault 7 R&D/App 1.0");
+    MakeDirectory("Vault 7 R&D/App 2.0");
+    Package package({
+        {"C:\\[VAULT]\\links\\current", "C:\\[VAULT]\\App 1.0", "", "1", ""},
+        {"[VAULT]\\relative", "C:\\data", "", "", ""},
+        {"C:\\[VAULT]\\off", "C:\\data", "NOTSET", "", ""},
+    });
+    package.SetProperty(L"MsiHiddenProperties", L"PASSWORD; VAULT;");
+    package.SetProperty(L"VAULT", vault);
+    package.SetProperty(L"PASSWORD", L"p@ss");
+    standin::ClearDebugOutput();
+    EXPECT_EQ(ScanTable(package.Session()), 0u);
+
+    const std::wstring masked = L"**********";
+    const std::wstring listLine = L"<links hidden1=\"" + masked + L"\"><entry symlink=\"C:\\" +
+                                  masked + L"\\links\\current\" target=\"C:\\" + masked +
+                                  L"\\App 1.0\" re_target=\"1\" exclude=\"\"/></links>";
+    EXPECT_EQ(
+        package.Log(),
+        (Lines{Line(L"Starting..."), QueryLine, Separator,
+               Line(L"Processing: symlink = C:\\" + masked + L"\\links\\current, target = C:\\" +
+                    masked + L"\\App 1.0, condition: , re-target: 1, exclude: "),
+               AcceptedWithoutCondition, Separator, Separator,
+               Line(L"Processing: symlink = " + masked +
+                    L"\\relative, target = C:\\data, "
+                    L"condition: , re-target: , exclude: "),
+               AcceptedWithoutCondition,
+               Line(L"Failed: the link path is not an absolute path: " + masked + L"\\relative"),
+               Separator, Separator,
+               Line(L"Processing: symlink = C:\\" + masked +
+                    L"\\off, target = C:\\data, "
+                    L"condition: NOTSET, re-target: , exclude: "),
+               Dropped, Separator, EndOfRowsReport(), Line(L"output XML: " + listLine)}));
+    EXPECT_EQ(DebugText().find(L"Vault 7"), std::wstring::npos);
+
+    // The properties hold the real paths, and the one hidden value they hold.
+    const std::wstring list = package.Property(L"CreateSymbolicLinks");
+    EXPECT_EQ(list,
+              L"<links hidden1=\"Vault 7 R&amp;D\"><entry symlink=\"C:\\Vault 7 R&amp;D"
+              L"\\links\\current\" target=\"C:\\Vault 7 R&amp;D\\App 1.0\" re_target=\"1\" "
+              L"exclude=\"\"/></links>");
+    EXPECT_EQ(package.Published(), PublishedAs(list));
+
+    // The deferred actions make, re-target and remove the link at its real
+    // place, and show the value nowhere.
+    const struct {
+        UINT(WINAPI* action)(MSIHANDLE);
+        const char* removedTarget;  // before the action runs
+        std::wstring last;
+    } runs[] = {
+        {CreateLinks, nullptr, L"Tessaline:CreateLinks: Success: link is created"},
+        {ReTargetLinks, "Vault 7 R&D/App 1.0",
+         L"Tessaline:ReTargetLinks: Success: link is created. Re-Targeted"},
+        {RemoveLinks, "Vault 7 R&D/App 2.0", L"Tessaline:RemoveLinks: Success: link is removed"},
+    };
+    for (const auto& run : runs) {
+        if (run.removedTarget) {
+            ASSERT_EQ(rmdir(Posix(run.removedTarget).c_str()), 0);
+        }
+        SessionHandle deferred(standin::CreateDeferredSession(list));
+        standin::ClearDebugOutput();
+        EXPECT_EQ(run.action(deferred.Get()), 0u);
+        const Lines log = deferred.Log();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), run.last);
+        EXPECT_FALSE(Shows(log, L"Vault 7")) << standin::ToUtf8(log[2]);
+        EXPECT_TRUE(Shows(log, L"C:\\" + masked + L"\\links\\current"));
+        EXPECT_EQ(DebugText().find(L"Vault 7"), std::wstring::npos);
+        if (run.action == CreateLinks) {
+            EXPECT_EQ(LinkTarget("Vault 7 R&D/links/current"), Posix("Vault 7 R&D/App 1.0"));
+        }
+        if (run.action == ReTargetLinks) {
+            EXPECT_EQ(LinkTarget("Vault 7 R&D/links/current"), Posix("Vault 7 R&D/App 2.0"));
+        }
+    }
+    EXPECT_FALSE(Exists("Vault 7 R&D/links"));
 }
 
 struct VersionCase {

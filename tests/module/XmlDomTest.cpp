@@ -49,6 +49,12 @@ TEST(XmlDomTest, LoadsWellFormedDocumentsAndCountsChildrenAsMsxmlDoes) {
         {L"<a v=\"&#x0000000000000000000041;\"/>", true, 0},
         {L"<a>\x01</a>", false, 0},
         {L"<a v=\"&#9;&#xA;&#13;&#x1F600;\uFFFD\"/>", true, 0},
+        // An attribute name twice on one element, at any depth; names differ
+        // by case, and the same name on two elements is fine.
+        {L"<links><entry symlink=\"C:\\a\" target=\"t\" symlink=\"C:\\b\"/></links>", false, 0},
+        {L"<links a=\"1\" a=\"1\"/>", false, 0},
+        {L"<a><b><c x='1' y='2' z='3' x='4'/></b></a>", false, 0},
+        {L"<a x='1' X='2'><b x='3'/></a>", true, 1},
     };
     for (const LoadCase& c : cases) {
         xmldom::Document document;

@@ -72,6 +72,69 @@ TEST_F(SessionTest, EveryWayOfHandingOverALineWritesTheSameLine) {
     EXPECT_EQ(handle.Log(), expectedLog);
 }
 
+// A hidden value never reaches the log or the debug output, however a line
+// carries it: as it is, written into the link list's XML, with its runs of
+// separators tidied; the longest hidden value wins where one holds another.
+// A NUL, which would end a log line where it stands, shows as "[~]".
+TEST_F(SessionTest, HiddenTextsAndNulsNeverReachTheLog) {
+    struct Case {
+        std::wstring line;
+        std::wstring shown;
+    };
+    const Case cases[] = {
+        {L"C:\\Vault 7\\current", L"C:\\**********\\current"},
+        {L"C:\\Vault\\x", L"C:\\**********\\x"},
+        {L"<entry symlink=\"C:\\R&amp;D &quot;x&quot;&lt;y&gt;\" target=\"R&#38;D &#x22;x&#34;<y>\"/>",
+         L"<entry symlink=\"C:\\**********\" target=\"**********\"/>"},
+        {L"C:\\a\\b, C:\\a/b and C:\\a\\\\\\b",
+         L"C:\\**********, C:\\********** and C:\\**********"},
+        {L"Vault 7Vault 7", L"********************"},
+        {L"R&amp;D but not R&D \"x\"", L"R&amp;D but not R&D \"x\""},
+        {L"nothing hidden [here]", L"nothing hidden [here]"},
+        {std::wstring(L"C:\\a\0b\0", 7), L"C:\\a[~]b[~]"},
+    };
+    ScopedSessionHandle handle;
+    CSession session(handle.Get());
+    session.LogPrefix(L"Tessaline:CreateLinks: ");
+    session.Hide(L"Vault");
+    session.Hide(L"Vault 7");
+    session.Hide(L"R&D \"x\"<y>");
+    session.Hide(L"a\\\\b");
+    session.Hide(L"");
+    std::vector<std::wstring> expectedLog;
+    for (const Case& c : cases) {
+        const std::wstring shown = L"Tessaline:CreateLinks: " + c.shown;
+        standin::ClearDebugOutput();
+        session.Log(c.line);
+        // A line the caller makes and keeps (a link list, whose text then
+        // goes into properties) is shown masked and kept as it was.
+        std::wstring made = session.LineStart(std::wstring()) + c.line;
+        session.LogLine(made);
+        EXPECT_EQ(made, L"Tessaline:CreateLinks: " + c.line);
+        EXPECT_EQ(DebugText(), shown + L"\n" + shown + L"\n");
+        expectedLog.insert(expectedLog.end(), 2, shown);
+    }
+    EXPECT_EQ(handle.Log(), expectedLog);
+}
+
+TEST(HiddenTexts, HoldsFindsEveryFormAMaskedLineWouldHide) {
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* hidden;
+        bool holds;
+    };
+    const Case cases[] = {
+        {L"C:\\Program Files\\Vault 7\\current", L"Vault 7", true},
+        {L"C:\\Program Files\\Vault 8", L"Vault 7", false},
+        {L"C:\\R&amp;D", L"R&D", true},
+        {L"C:\\a\\b", L"a\\\\b", true},
+        {L"C:\\ab", L"a\\b", false},
+        {L"anything", L"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(msistd::CHiddenTexts::Holds(c.text, c.hidden), c.holds) << c.text;
+}
+
 // Every call that names the session crosses into the installer's process
 // (on Windows as under Wine): a line costs one message and no other such
 // call, brackets or not.
@@ -166,12 +229,16 @@ TEST_F(SessionTest, FormatPlainAndBracketedText) {
     EXPECT_EQ(session.Format(L"C:\\Apps\\App 1.2"), L"C:\\Apps\\App 1.2");
     EXPECT_EQ(session.Format(L"[INSTALLDIR]\\bin"), L"C:\\Program Files\\App\\\\bin");
     EXPECT_EQ(session.Format(L"[Unset]"), L"");
+    // "[~]" is a NUL, kept in its place rather than cutting the text short.
+    EXPECT_EQ(session.Format(L"C:\\a[~]b"), std::wstring(L"C:\\a\0b", 6));
 }
 
 // The two-step read against a scripted installer call: the length first with
 // an empty buffer, then the text through a buffer of length + 1.
 TEST(ReadMsiString, FollowsTheReadContract) {
-    const std::wstring texts[] = {L"", L"abc", std::wstring(70000, L'x')};
+    // A formatted text holds a NUL for each "[~]": it is read whole.
+    const std::wstring texts[] = {L"", L"abc", std::wstring(70000, L'x'),
+                                  std::wstring(L"a\0b\0", 4)};
     for (const auto& text : texts) {
         std::vector<DWORD> countsSeen;
         auto call = [&](LPWSTR buffer, DWORD* count) -> UINT {
@@ -203,6 +270,17 @@ TEST(ReadMsiString, FollowsTheReadContract) {
         EXPECT_EQ(line, L"Tessaline:CreateLinks: " + text);
         EXPECT_EQ(countsSeen, expected);
     }
+
+    // A second call that fails leaves no text, not the length it announced
+    // in NULs.
+    auto failing = [](LPWSTR, DWORD* count) -> UINT {
+        if (*count == 0) {
+            *count = 3;
+            return ERROR_MORE_DATA;
+        }
+        return ERROR_INVALID_HANDLE;
+    };
+    EXPECT_EQ(msistd::ReadMsiString(failing), L"");
 }
 
 }  // namespace

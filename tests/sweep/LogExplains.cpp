@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "module/LinkListReader.h"
+#include "sources/stdInstallLib/HiddenTexts.h"
+
 namespace sweep {
 namespace {
 
@@ -26,6 +29,18 @@ Lines Section(const Lines& log, const std::wstring& prefix, const ListEntry& ent
             section.push_back(StartsWith(line, prefix) ? line.substr(prefix.size()) : line);
     }
     return section;
+}
+
+// A published list as its log line shows it: the hidden values it carries
+// masked.
+std::wstring AsLogged(const std::wstring& list) {
+    LinkListReader reader;
+    if (!reader.Load(list))
+        return list;
+    msistd::CHiddenTexts hidden;
+    for (const std::wstring& value : reader.HiddenValues())
+        hidden.Add(value);
+    return hidden.Empty() ? list : hidden.Masked(list);
 }
 
 bool HasLineStarting(const Lines& lines, const std::wstring& start) {
@@ -177,7 +192,7 @@ std::vector<std::string> PropertyProblems(const RunOutcome& run, const std::wstr
             ++reports;
     }
     for (const auto& property : run.properties) {
-        if (logged && property.second != published)
+        if (logged && AsLogged(property.second) != published)
             problems.push_back("property " + Narrow(property.first) +
                                " holds a text the log does not show");
         if (!logged && !lostLine)

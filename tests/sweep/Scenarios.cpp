@@ -195,6 +195,8 @@ Scenario ScanTableRun() {
         session.session = standin::CreateSession(session.database);
         MsiSetPropertyW(session.session, L"INSTALLDIR", L"C:\\Program Files\\App\\");
         MsiSetPropertyW(session.session, L"INSTALLME", L"1");
+        // A hidden value in a path: the list carries it, its text is masked.
+        MsiSetPropertyW(session.session, L"MsiHiddenProperties", L"INSTALLDIR");
         return session;
     };
 }

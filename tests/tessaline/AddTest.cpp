@@ -63,6 +63,39 @@ TEST_F(AddCommand, WritesTheRecipeBesideThePackagesOwnRowsAndCheckFindsNothing) 
     EXPECT_EQ(authoringtest::Summary(Check()), std::vector<std::string>{});
 }
 
+// A package that hides properties gets the six properties that carry the
+// link list hidden too, once, and check then finds nothing to warn of; a
+// package that hides nothing is left so.
+TEST_F(AddCommand, HidesTheLinkListInAPackageThatHidesProperties) {
+    const std::wstring hiddenQuery =
+        L"SELECT `Value` FROM `Property` WHERE `Property` = 'MsiHiddenProperties'";
+    const std::string vaultLink =
+        "Id,Symlink,Target,Condition,ReTarget,Exclude\n"
+        "VaultLink,[INSTALLDIR][VAULT],[INSTALLDIR]readme.txt,,,\n";
+    WriteSkeleton({"INSERT INTO `Property` (`Property`, `Value`) VALUES ('VAULT', 'Vault 7')",
+                   "INSERT INTO `Property` (`Property`, `Value`) VALUES "
+                   "('MsiHiddenProperties', 'VAULT;RemoveSymbolicLinks')"});
+    WriteLinks(vaultLink);
+    ASSERT_EQ(Add(), 0) << err;
+    const Lines hidden = {
+        L"VAULT;RemoveSymbolicLinks;CreateSymbolicLinks;ReTargetSymbolicLinks;"
+        L"CreateSymbolicLinksRollback;RemoveSymbolicLinksRollback;ReTargetSymbolicLinksRollback"};
+    EXPECT_EQ(Rows(hiddenQuery), hidden);
+    EXPECT_NE(out.find("  Property MsiHiddenProperties: the six link list properties added\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(authoringtest::Summary(Check()), std::vector<std::string>{});
+
+    ASSERT_EQ(Add(), 0) << err;
+    EXPECT_EQ(Rows(hiddenQuery), hidden) << "a second add adds nothing twice";
+    EXPECT_EQ(out.find("MsiHiddenProperties"), std::string::npos) << out;
+
+    WriteSkeleton({"INSERT INTO `Property` (`Property`, `Value`) VALUES ('VAULT', 'Vault 7')"});
+    WriteLinks(vaultLink);
+    ASSERT_EQ(Add(), 0) << err;
+    EXPECT_EQ(Rows(hiddenQuery), Lines{});
+}
+
 TEST_F(AddCommand, ASecondRunReplacesTheLibrarysPiecesAndTheLinks) {
     WriteAddedPackage();
     const std::vector<std::wstring> queries = {

@@ -55,6 +55,15 @@ std::wstring Condition(const std::wstring& action, const std::wstring& condition
            L"' WHERE `Action` = '" + action + L"'";
 }
 
+// MsiHiddenProperties set to `names`.
+std::wstring HiddenProperties(const std::wstring& names) {
+    return L"INSERT INTO `Property` (`Property`, `Value`) VALUES ('MsiHiddenProperties', '" +
+           names + L"')";
+}
+
+const wchar_t* const SetVault =
+    L"INSERT INTO `Property` (`Property`, `Value`) VALUES ('VAULT', 'Vault 7')";
+
 TEST_F(CheckCommand, APackageAddMadeHasNoFindingAndExitsZero) {
     WriteAddedPackage();
     EXPECT_EQ(Run({"check", package}), 0) << out;
@@ -187,6 +196,17 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
         {"a control character in a path",
          {SetLink(L"Target_", L"[INSTALLDIR]a\x01")},
          {"TSL041 error CurrentLink"}},
+        {"a hidden property in a path, the link list's properties not hidden",
+         {HiddenProperties(L"VAULT;CreateSymbolicLinks"), SetVault,
+          SetLink(L"Target_", L"[INSTALLDIR][VAULT]\\App 1.2")},
+         {"TSL043 warning CurrentLink"}},
+        {"a hidden property in a path, the link list's properties hidden too",
+         {HiddenProperties(L"VAULT; CreateSymbolicLinks;RemoveSymbolicLinks;ReTargetSymbolicLinks;"
+                           L"CreateSymbolicLinksRollback;RemoveSymbolicLinksRollback;"
+                           L"ReTargetSymbolicLinksRollback"),
+          SetVault, SetLink(L"Target_", L"[INSTALLDIR][VAULT]\\App 1.2")},
+         {}},
+        {"a hidden property no path uses", {HiddenProperties(L"VAULT"), SetVault}, {}},
     };
     for (const auto& c : cases) {
         WriteAddedPackage();

@@ -19,7 +19,6 @@
 namespace {
 
 using authoringtest::AuthoringFixture;
-using tessaline::LinkOutcome;
 using tessaline::ListedLink;
 
 // Rows for every decision ScanTable makes. MODEDIR is set by a type 51 action
@@ -35,7 +34,10 @@ const char* const kVariedLinks =
     "Runs,[INSTALLDIR]\\\\deep\\\\\\link,[INSTALLDIR]\\readme.txt,VersionNT OR 1,0,\n"
     "RemovalOnly,[INSTALLDIR]removal,[INSTALLDIR]readme.txt,\"REMOVE~=\"\"ALL\"\"\",,\n"
     "FromAction,[MODEDIR]mode,[INSTALLDIR]readme.txt,,,\n"
-    "NoXml,[INSTALLDIR]noxml,[INSTALLDIR]readme.txt,,,a\x01z\n";
+    "NoXml,[INSTALLDIR]noxml,[INSTALLDIR]readme.txt,,,a\x01z\n"
+    "Nul,[INSTALLDIR]a[~]b,[INSTALLDIR]readme.txt,,,\n"
+    "Device,[INSTALLDIR]printer,[INSTALLDIR]Lpt1.txt,,,\n"
+    "Stream,[INSTALLDIR]file:stream,[INSTALLDIR]readme.txt,,,\n";
 
 // What ScanTable logged for one row.
 struct LoggedRow {
@@ -83,28 +85,38 @@ ScanLog ReadScanLog(const std::string& simulatorOutput) {
 // The log's account of a row as list words it.
 struct Expected {
     std::wstring condition;
-    LinkOutcome outcome;
+    RowOutcome outcome;
 };
 
 Expected FromLog(const LoggedRow& row) {
     const std::wstring& line = row.outcomeLine;
-    Expected expected{L"", LinkOutcome::Scheduled};
+    Expected expected{L"", RowOutcome::Scheduled};
     if (line == L"    no enought information. skip.")
-        return {L"", LinkOutcome::NothingToLink};
+        return {L"", RowOutcome::NothingToLink};
     if (line.find(L"There isn't condition") != std::wstring::npos)
         expected.condition = L"none";
     else if (line.find(L"evaluated as TRUE") != std::wstring::npos)
         expected.condition = L"true";
     else if (line.find(L"evaluated as FALSE") != std::wstring::npos)
-        expected = {L"false", LinkOutcome::ConditionFalse};
+        expected = {L"false", RowOutcome::ConditionFalse};
     else if (line.find(L"contains ERRORS") != std::wstring::npos)
-        expected = {L"error", LinkOutcome::ConditionError};
+        expected = {L"error", RowOutcome::ConditionError};
     else
         ADD_FAILURE() << "unknown line: " << standin::ToUtf8(line);
-    if (row.failedLine.rfind(L"Failed: the link path is not an absolute path: ", 0) == 0)
-        expected.outcome = LinkOutcome::NotAbsolute;
-    else if (!row.failedLine.empty())
-        expected.outcome = LinkOutcome::NotXmlText;
+    const std::pair<const wchar_t*, RowOutcome> refusals[] = {
+        {L"Failed: the link path is not an absolute path: ", RowOutcome::NotAbsolute},
+        {L"Failed: the path holds a NUL character", RowOutcome::HoldsNul},
+        {L"Failed: the path names a device (", RowOutcome::NamesDevice},
+        {L"Failed: the path names an alternate data stream (", RowOutcome::NamesStream},
+        {L"Failed: the link holds a character that the XML document cannot carry",
+         RowOutcome::NotXmlText},
+    };
+    for (const auto& refusal : refusals) {
+        if (row.failedLine.rfind(refusal.first, 0) == 0)
+            expected.outcome = refusal.second;
+    }
+    if (!row.failedLine.empty() && expected.outcome == RowOutcome::Scheduled)
+        ADD_FAILURE() << "unknown line: " << standin::ToUtf8(row.failedLine);
     return expected;
 }
 
@@ -149,25 +161,25 @@ protected:
             const ListedLink& link = links[i];
             const Expected expected = FromLog(log.rows[i]);
             const std::string id = standin::ToUtf8(link.row.key);
-            EXPECT_EQ(link.schedule.outcome, expected.outcome) << id;
-            if (expected.outcome != LinkOutcome::NothingToLink) {
+            EXPECT_EQ(link.schedule.decision.outcome, expected.outcome) << id;
+            if (expected.outcome != RowOutcome::NothingToLink) {
                 EXPECT_EQ(tessaline::ConditionText(link.schedule.condition), expected.condition)
                     << id;
             }
-            if (expected.outcome == LinkOutcome::NotAbsolute) {
+            if (expected.outcome == RowOutcome::NotAbsolute) {
                 EXPECT_EQ(
                     log.rows[i].failedLine,
                     L"Failed: the link path is not an absolute path: " + link.schedule.symlink)
                     << id;
             }
-            if (link.schedule.outcome == LinkOutcome::Scheduled)
+            if (link.schedule.Scheduled())
                 scheduled.emplace_back(link.schedule.symlink, link.schedule.target);
         }
         EXPECT_EQ(scheduled, log.scheduled) << "the link list ScanTable published";
         outcomes.clear();
         for (const ListedLink& link : links)
             outcomes.push_back(standin::ToUtf8(link.row.key) + " " +
-                               standin::ToUtf8(tessaline::OutcomeText(link.schedule.outcome)));
+                               standin::ToUtf8(DecisionReason(link.schedule.decision)));
     }
 
     std::vector<std::string> outcomes;  // of the last comparison: "Id reason"
@@ -182,7 +194,10 @@ TEST_F(ListCommand, AgreesWithScanTableInEveryModeAndWithEveryProperty) {
                             "Empty the link or the target formats to nothing",
                             "Misspelt the link path is not an absolute path", "Share ", "Runs ",
                             "RemovalOnly the condition is false", "FromAction ",
-                            "NoXml a value holds a character the link list cannot carry"}))
+                            "NoXml a value holds a character the link list cannot carry",
+                            "Nul a path holds a NUL character ([~])",
+                            "Device a path names a device (Lpt1.txt)",
+                            "Stream a path names an alternate data stream (file:stream)"}))
         << "every decision is met once";
     ExpectAgreement({"--property", "DEMO=1", "--property", "INSTALDIR=D:\\Typo\\"});
     ExpectAgreement({"--uninstall"});

@@ -1,5 +1,6 @@
 #include "AddCommand.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -10,6 +11,8 @@
 #include "Recipe.h"
 #include "SequencePlacement.h"
 #include "StagedFile.h"
+#include "module/HiddenProperties.h"
+#include "module/LinkListWriter.h"
 #include "platform/posix/LibmsiText.h"
 #include "platform/posix/WideText.h"
 #include "tools/package/StandardTables.h"
@@ -129,8 +132,11 @@ public:
     bool Write(const std::vector<LinkDeclaration>& links, const std::string& dll,
                const std::vector<SequenceEntry>& placed) {
         return WriteBinary(dll) && WriteCustomActions() && WriteSequence(placed) &&
-               WriteTable(links) && WriteValidation();
+               WriteTable(links) && WriteValidation() && WriteHiddenProperties();
     }
+
+    // Whether MsiHiddenProperties was given the link list's properties.
+    bool HidLinkList() const { return hidLinkList_; }
 
 private:
     bool Run(const std::wstring& sql, const std::vector<SqlValue>& values = {}) {
@@ -214,8 +220,37 @@ private:
         return true;
     }
 
+    // A package that hides properties hides the six that carry the link
+    // list too: the list holds the hidden values its links use, and the
+    // installer logs those properties' values unless they are hidden.
+    bool WriteHiddenProperties() {
+        if (!editor_.HasTable(L"Property"))
+            return true;
+        std::vector<std::vector<std::wstring>> rows;
+        if (!editor_.Select(L"SELECT `Value` FROM `Property` WHERE `Property` = ?",
+                            {SqlValue::Text(kHiddenProperties)}, rows, error_))
+            return false;
+        if (rows.empty() || rows[0][0].empty())
+            return true;
+        const std::vector<std::wstring> names = HiddenPropertyNames(rows[0][0]);
+        std::wstring value = rows[0][0];
+        for (const wchar_t* name : PublishedProperties()) {
+            if (std::find(names.begin(), names.end(), name) != names.end())
+                continue;
+            if (value.back() != L';')
+                value += L';';
+            value += name;
+            hidLinkList_ = true;
+        }
+        return !hidLinkList_ || Run(L"UPDATE `Property` SET `Value` = ? WHERE `Property` = ?",
+                                    {SqlValue::Text(value), SqlValue::Text(kHiddenProperties)});
+    }
+
+    static constexpr const wchar_t* kHiddenProperties = L"MsiHiddenProperties";
+
     PackageEditor& editor_;
     std::string& error_;
+    bool hidLinkList_ = false;
 };
 
 int Refuse(std::ostream& err, const std::string& line) {
@@ -224,7 +259,7 @@ int Refuse(std::ostream& err, const std::string& line) {
 }
 
 void Report(std::ostream& out, const std::string& output, const std::string& dll, size_t links,
-            const std::vector<SequenceEntry>& placed) {
+            const std::vector<SequenceEntry>& placed, bool hidLinkList) {
     out << "Added Tessaline to " << output << ":\n"
         << "  Binary " << ToUtf8(kBinaryName) << ": " << dll << "\n"
         << "  CustomAction:";
@@ -234,8 +269,10 @@ void Report(std::ostream& out, const std::string& output, const std::string& dll
     for (const SequenceEntry& row : placed)
         out << ' ' << ToUtf8(row.action) << '=' << row.sequence;
     out << "\n  Tessaline: " << links << (links == 1 ? " link" : " links")
-        << ", with the table's _Validation rows\n"
-        << "Next: tessaline check " << output << "\n";
+        << ", with the table's _Validation rows\n";
+    if (hidLinkList)
+        out << "  Property MsiHiddenProperties: the six link list properties added\n";
+    out << "Next: tessaline check " << output << "\n";
 }
 
 }  // namespace
@@ -261,12 +298,13 @@ int RunAdd(const Options& options, const std::string& commandDirectory, std::ost
     if (!ChooseDll(*editor, options, commandDirectory, dll, err, error) ||
         !PlaceActions(*editor, placed, error))
         return Refuse(err, options.package + ": " + error);
-    if (!LibraryWriter(*editor, error).Write(links, dll, placed) || !editor->Commit(error))
+    LibraryWriter writer(*editor, error);
+    if (!writer.Write(links, dll, placed) || !editor->Commit(error))
         return Refuse(err, "cannot write '" + output + "': " + error);
     editor.reset();  // libmsi lets go of the staged file
     if (!staged.PutInPlace(error))
         return Refuse(err, "cannot replace '" + output + "': " + error);
-    Report(out, output, dll, links.size(), placed);
+    Report(out, output, dll, links.size(), placed, writer.HidLinkList());
     return kWritten;
 }
 

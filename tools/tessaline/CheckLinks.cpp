@@ -1,5 +1,6 @@
 #include "CheckLinks.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 #include <unordered_map>
@@ -9,6 +10,8 @@
 #include "SameCondition.h"
 #include "linkops/PathHelpers.h"
 #include "module/CollapseBackslashes.h"
+#include "module/HiddenProperties.h"
+#include "module/LinkListWriter.h"
 #include "platform/xml/XmlCharacters.h"
 #include "platform/posix/ConditionLexer.h"
 #include "platform/posix/FormatAndCondition.h"
@@ -69,6 +72,8 @@ public:
         : session_(session), findings_(findings) {
         const auto allUsers = package.properties.find(L"ALLUSERS");
         perMachine_ = allUsers != package.properties.end() && !allUsers->second.empty();
+        hiddenProperties_ =
+            HiddenPropertyNames(package::GetProperty(session, L"MsiHiddenProperties"));
     }
 
     void Check(const std::vector<LinkTableRow>& rows) {
@@ -160,6 +165,7 @@ private:
         for (const std::wstring& name : path.unset)
             if (WhyPassDependent(name, perMachine_).empty())
                 unset.push_back(name);
+        CheckHiddenReferences(row, column, path);
 
         bool decided = true;  // the formatted text says what the installer will see
         if (!passDependent.empty())
@@ -208,6 +214,33 @@ private:
                   L"remove the control character");
         path.known = decided && linkops::IsAbsolutePath(path.text);
         return path;
+    }
+
+    // A hidden property's value in a path stands in the link list, which the
+    // installer logs as the six properties' values unless they are hidden too.
+    void CheckHiddenReferences(const LinkTableRow& row, const std::wstring& column,
+                               const FormattedPath& path) {
+        if (HidesLinkList(hiddenProperties_))
+            return;
+        std::vector<std::wstring> hidden;
+        for (const std::wstring& name : path.properties) {
+            if (std::find(hiddenProperties_.begin(), hiddenProperties_.end(), name) !=
+                hiddenProperties_.end())
+                hidden.push_back(name);
+        }
+        if (hidden.empty())
+            return;
+        std::wstring listProperties;
+        for (const wchar_t* name : PublishedProperties())
+            listProperties += (listProperties.empty() ? L"" : L";") + std::wstring(name);
+        Warning("TSL043", row,
+                column + L" refers to " + References(hidden) +
+                    L", which MsiHiddenProperties hides, but not the six properties that carry "
+                    L"the link list: the installer logs their values, and the hidden value "
+                    L"with them",
+                L"add " + listProperties +
+                    L" to MsiHiddenProperties (tessaline add does it when the package has "
+                    L"MsiHiddenProperties)");
     }
 
     void CheckReTarget(const LinkTableRow& row) {
@@ -286,6 +319,7 @@ private:
     MSIHANDLE session_;
     Findings& findings_;
     bool perMachine_ = false;
+    std::vector<std::wstring> hiddenProperties_;  // as MsiHiddenProperties lists them
     std::vector<Place> places_;
 };
 

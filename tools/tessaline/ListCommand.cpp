@@ -19,7 +19,7 @@ void WriteJson(std::ostream& out, const std::vector<ListedLink>& links) {
     out << "{\"links\": [";
     const char* separator = "\n  ";
     for (const ListedLink& link : links) {
-        const bool scheduled = link.schedule.outcome == LinkOutcome::Scheduled;
+        const bool scheduled = link.schedule.Scheduled();
         out << separator << "{\"id\": " << JsonString(link.row.key)
             << ", \"symlink\": " << JsonString(link.schedule.symlink)
             << ", \"target\": " << JsonString(link.schedule.target)
@@ -28,7 +28,7 @@ void WriteJson(std::ostream& out, const std::vector<ListedLink>& links) {
             << ", \"re_target\": " << JsonString(link.row.reTarget)
             << ", \"exclude\": " << JsonString(link.row.exclude)
             << ", \"scheduled\": " << (scheduled ? "true" : "false")
-            << ", \"reason\": " << JsonString(OutcomeText(link.schedule.outcome)) << "}";
+            << ", \"reason\": " << JsonString(DecisionReason(link.schedule.decision)) << "}";
         separator = ",\n  ";
     }
     out << (links.empty() ? "]}\n" : "\n]}\n");
@@ -38,14 +38,14 @@ void WriteText(std::ostream& out, const std::vector<ListedLink>& links) {
     std::vector<TableCells> rows;
     size_t scheduled = 0;
     for (const ListedLink& link : links) {
-        const bool isScheduled = link.schedule.outcome == LinkOutcome::Scheduled;
+        const bool isScheduled = link.schedule.Scheduled();
         scheduled += isScheduled ? 1 : 0;
         const std::wstring condition =
             link.row.condition.empty()
                 ? L"(none)"
                 : link.row.condition + L" -> " + ConditionText(link.schedule.condition);
         rows.push_back({link.row.key,
-                        isScheduled ? L"yes" : L"no: " + OutcomeText(link.schedule.outcome),
+                        isScheduled ? L"yes" : L"no: " + DecisionReason(link.schedule.decision),
                         condition, link.schedule.symlink, link.schedule.target});
     }
     WriteTextTable(out, {L"ID", L"SCHEDULED", L"CONDITION", L"LINK", L"TARGET"}, rows);
