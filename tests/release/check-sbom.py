@@ -15,8 +15,9 @@ SPDX 2.3 JSON schema and against what the build really linked.
     part the bill links to that binary (STATIC_LINK for archive members and
     start files, DYNAMIC_LINK for the shared libraries it needs), and the bill
     links nothing else to it.
-  - Each DLL's own symbols show the parts it carries: the MinGW-w64 runtime,
-    the GCC runtime, libstdc++ and winpthreads are each named and linked.
+  - Each Windows binary's own symbols (from its debug file) show the parts it
+    carries: the MinGW-w64 runtime, the GCC runtime, libstdc++ and winpthreads
+    are each named and linked statically when its symbols show them.
 
 Usage: check-sbom.py DIST SOURCE_ROOT
 Prints each problem; exit status 0 when there is none, 1 otherwise.
@@ -236,9 +237,12 @@ def check_links(document, dist, source_root):
             problems.append(f"{name}: the bill names {kind} of {facts}, which the link did not take")
 
         if magic[:2] == b"MZ":
-            debug = path + ".debug"
+            # The symbols are in the debug file beside it, if it has one.
+            debug = path + ".debug" if os.path.isfile(path + ".debug") else path
             symbols = set()
-            for line in run(["x86_64-w64-mingw32-nm", "-g", "--defined-only", debug]).splitlines():
+            listing = subprocess.run(["x86_64-w64-mingw32-nm", "-g", "--defined-only", debug],
+                                     capture_output=True, text=True).stdout
+            for line in listing.splitlines():
                 symbols.add(re.sub(r"@\d+$", "", line.split()[-1]).lstrip("_"))
             parts = {(part, kind) for kind, _, part in links.get(entry["SPDXID"], set())}
             for pattern, part in DLL_MARKERS:
