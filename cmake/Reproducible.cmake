@@ -20,6 +20,15 @@ endif()
 add_compile_options(
   $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.>
   $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}=./${build_folder_in_tree}>)
+# A compiler launcher may hand the compiler the sources, and these maps, by
+# their paths from the build folder, where the compiles run (ccache with a
+# base_dir does): such a source path is written as "./" too, tried first, so
+# that a build through the launcher gives the same bytes as one without.
+file(RELATIVE_PATH source_folder_from_build ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+string(REGEX REPLACE "/+$" "" source_folder_from_build "${source_folder_from_build}")
+if(source_folder_from_build)
+  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${source_folder_from_build}/=./>)
+endif()
 if(WIN32)
   add_link_options(-Wl,--no-insert-timestamp)
 endif()
