@@ -250,9 +250,8 @@ def check_links(document, dist, source_root):
                     problems.append(f"{name}: it carries {part} (its symbols show it) and the bill "
                                     "does not name it linked statically")
 
-    # Each part names the version of its Debian package installed here.
-    parts = [(package, debian_package_of(package)) for package in document.get("packages", [])
-             if not package["SPDXID"].startswith("SPDXRef-BuildTool-")]
+    # Each part and build tool names the version of its Debian package installed here.
+    parts = [(package, debian_package_of(package)) for package in document.get("packages", [])]
     parts = [(package, facts) for package, facts in parts if facts]
     wanted = sorted({f"{facts[0]}:{facts[1]}" for _, facts in parts})
     listing = subprocess.run(["dpkg-query", "-W", "-f", "${Package}:${Architecture}\t${Version}\n"] + wanted,
