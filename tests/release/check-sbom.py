@@ -2,10 +2,10 @@
 """Checks a release's bill of materials (dist/sbom.spdx.json) against the
 SPDX 2.3 JSON schema and against what the build really linked.
 
-  - It validates against the schema (spdx-schema-2.3.json beside this file: the
-    SPDX specification's schemas/spdx-schema.json at its tag v2.3, from
-    github.com/spdx/spdx-spec, under the Creative Commons Attribution 3.0
-    licence), and holds together: unique identifiers, relationships between
+  - It validates against the schema (spdx-schema-2.3.json beside this file:
+    schemas/spdx-schema.json of the SPDX project's repository
+    github.com/spdx/spdx-spec at its tag v2.3, under the Creative Commons
+    Attribution 3.0 licence), and holds together: unique identifiers, relationships between
     elements it declares, a text for each LicenseRef, the files of dist/ with
     their checksums and the package verification code.
   - Each binary of dist/ names the build output it was copied from; that file

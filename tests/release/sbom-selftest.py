@@ -7,15 +7,13 @@ Exit status 0 when every case is caught, 1 otherwise.
 """
 
 import copy
-import importlib.util
 import json
 import os
+import runpy
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("check_sbom", os.path.join(HERE, "check-sbom.py"))
-check_sbom = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_sbom)
+problems_of = runpy.run_path(os.path.join(HERE, "check-sbom.py"))["problems_of"]
 
 X86 = "SPDXRef-File-x86-Tessaline.dll"
 
@@ -96,7 +94,7 @@ def main():
     for what, spoil, expected in CASES:
         document = copy.deepcopy(original)
         spoil(document)
-        report = "\n".join(check_sbom.problems_of(document, dist, source_root))
+        report = "\n".join(problems_of(document, dist, source_root))
         absent = [words for words in expected if words not in report]
         if absent:
             missed += 1
