@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs. Idempotent; run as root.
+# Then names the packages of the toolchain README.md records for a release's
+# bytes (its table "Toolchain") that are installed at another version: such
+# a machine builds and tests as well, but its release has other bytes.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/toolchain.sh"
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -8,7 +13,7 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64
   libmsi-dev libgcab-dev libglib2.0-dev libpugixml-dev
   wine64 wine32:i386 wixl msitools
-  osslsigncode openssl python3 time
+  osslsigncode openssl python3 python3-jsonschema time
   clang libclang-rt-14-dev clang-format
 )
 
@@ -24,15 +29,20 @@ done
 
 if [ ${#missing[@]} -eq 0 ] && $foreign_i386; then
   echo "install-deps: all packages present"
-  exit 0
+else
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "install-deps: missing packages (${missing[*]}); run as root" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $foreign_i386 || dpkg --add-architecture i386
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "install-deps: missing packages (${missing[*]}); run as root" >&2
-  exit 1
+differences=$(toolchain_differences)
+if [ -n "$differences" ]; then
+  echo "install-deps: this toolchain is not the one README.md records for a release's bytes:" >&2
+  echo "$differences" >&2
+  echo "install-deps: builds and tests work; a release built here has other bytes than one built with it" >&2
 fi
-
-export DEBIAN_FRONTEND=noninteractive
-$foreign_i386 || dpkg --add-architecture i386
-apt-get update
-apt-get install -y --no-install-recommends "${missing[@]}"

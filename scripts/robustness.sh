@@ -17,9 +17,9 @@ if [ "${SKIP_ASAN:-0}" != 1 ]; then
   cmake --preset linux-asan >/dev/null
   cmake --build --preset linux-asan -j "$jobs"
   # The sweep runs on its own below, where its tallies can be seen. The Wine
-  # end-to-end tests and the signed DLLs' run in them run no Linux code, so
-  # the suite has run them already.
-  ctest --preset linux-asan -j "$jobs" -E 'FaultSweep\.|wine_end_to_end_|dll_signed'
+  # end-to-end tests and the signed DLLs' run in them, and the release's
+  # rebuilds and bill, run no sanitized code, so the suite has run them already.
+  ctest --preset linux-asan -j "$jobs" -E 'FaultSweep\.|wine_end_to_end_|dll_signed|release_'
   echo "== robustness: fault sweep under the sanitizers"
   sweep_log=build/linux-asan/sweep.log
   status=0

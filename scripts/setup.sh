@@ -3,8 +3,8 @@
 # library, tools and tests and both DLLs, collects the product in dist/
 # (scripts/dist.sh: the two DLLs with their debug files, the authoring command
 # tessaline and the simulator, the demo package made with that tessaline, the
-# licence and notices, and SHA256SUMS of them all), and runs the demo through
-# tessaline-sim on a temporary drive.
+# licence and notices, the bill of materials, and SHA256SUMS of them all), and
+# runs the demo through tessaline-sim on a temporary drive.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

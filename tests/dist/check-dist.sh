@@ -8,7 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tests/support/script-test.sh"
-require_tools "dist check" wixl msibuild msiinfo sha256sum
+require_tools "dist check" wixl msibuild msiinfo sha256sum python3 readelf dpkg-query
 make_work_dir tessaline-dist
 
 bash "$root/scripts/dist.sh" "$work/dist" >"$work/dist.out" 2>&1 || { cat "$work/dist.out"; exit 1; }
