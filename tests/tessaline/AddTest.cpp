@@ -185,6 +185,24 @@ TEST_F(AddCommand, RefusesWithOneLineAndLeavesThePackageUntouched) {
     }
 }
 
+// The package is written whole before it takes the output's name: when that
+// last step fails (here the output names a folder), the written file goes.
+TEST_F(AddCommand, ALastStepThatFailsLeavesNoStagedFile) {
+    WriteSkeleton();
+    WriteLinks(kDemoLinks);
+    const std::string output = temp.Path() + "/out.msi";
+    ASSERT_EQ(mkdir(output.c_str(), 0755), 0);
+    std::ofstream(output + "/keep.txt") << "kept\n";
+    const std::string before = Bytes(package);
+    const std::vector<std::string> entries = FolderEntries();
+
+    EXPECT_EQ(Add({"--output", output}), 1);
+    EXPECT_EQ(err.rfind("tessaline add: cannot replace '" + output + "': ", 0), 0u) << err;
+    EXPECT_EQ(FolderEntries(), entries) << "a staged file was left beside the output";
+    EXPECT_EQ(Bytes(package), before);
+    EXPECT_EQ(Bytes(output + "/keep.txt"), "kept\n");
+}
+
 TEST_F(AddCommand, RefusesAFileThatIsNoPackage) {
     std::ofstream(package) << "not a package\n";
     WriteLinks(kDemoLinks);

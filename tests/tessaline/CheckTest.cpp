@@ -123,6 +123,17 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
         {"CreateSymbolicLinks before InstallFiles",
          {Sequence(L"CreateSymbolicLinks", 3998)},
          {"TSL013 error CreateSymbolicLinks"}},
+        // Two actions on one number run in no defined order: the anchor's own
+        // number is not after it, nor before it.
+        {"CreateSymbolicLinks on InstallFiles' own number",
+         {Sequence(L"CreateSymbolicLinks", 4000)},
+         {"TSL013 error CreateSymbolicLinks"}},
+        {"a rollback on its standard action's own number",
+         {Sequence(L"RemoveSymbolicLinksRollback", 3500)},
+         {"TSL013 error RemoveSymbolicLinksRollback"}},
+        {"ScanTable on CostFinalize's own number",
+         {Sequence(L"ScanTable", 1000)},
+         {"TSL011 error ScanTable"}},
         {"a rollback between InstallFiles and its action",
          {Sequence(L"CreateSymbolicLinks", 4005), Sequence(L"ReTargetSymbolicLinks", 4006),
           Sequence(L"CreateSymbolicLinksRollback", 4003)},
@@ -195,6 +206,32 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
         const bool errors =
             !c.findings.empty() && c.findings[0].find(" error ") != std::string::npos;
         EXPECT_EQ(Run({"check", package}), errors ? 1 : 0) << c.fault << "\n" << out;
+    }
+}
+
+// A rollback placed after the action it undoes is also on the wrong side of
+// its standard action; the finding names the action it undoes, which is the
+// fault to fix, and no second finding repeats it.
+TEST_F(CheckCommand, ARollbackAfterItsActionIsReportedAgainstThatAction) {
+    const struct {
+        const wchar_t* rollback;
+        int number;
+        const wchar_t* undone;  // as the message names it
+    } cases[] = {
+        {L"CreateSymbolicLinksRollback", 4003, L"CreateSymbolicLinks (4001)"},
+        {L"RemoveSymbolicLinksRollback", 3502, L"RemoveSymbolicLinks (3501)"},
+    };
+    for (const auto& c : cases) {
+        WriteAddedPackage();
+        Change({Sequence(c.rollback, c.number)});
+        const tessaline::Findings findings = Check();
+        ASSERT_EQ(findings.All().size(), 1u) << unicode::WideToUtf8(c.rollback);
+        const tessaline::Finding& finding = findings.All()[0];
+        EXPECT_EQ(finding.row, c.rollback);
+        EXPECT_NE(
+            finding.message.find(L"comes after the action it undoes, " + std::wstring(c.undone)),
+            std::wstring::npos)
+            << unicode::WideToUtf8(finding.message);
     }
 }
 
