@@ -206,7 +206,7 @@ TEST_F(AddCommand, ALastStepThatFailsLeavesNoStagedFile) {
 TEST_F(AddCommand, RefusesAFileThatIsNoPackage) {
     std::ofstream(package) << "not a package\n";
     WriteLinks(kDemoLinks);
-    EXPECT_EQ(Add(), 1);
+    EXPECT_EQ(Add(), 2) << "a package that cannot be read, as for check and list";
     EXPECT_EQ(err,
               "tessaline add: cannot read package '" + package + "': not an installer package\n");
     EXPECT_EQ(Bytes(package), "not a package\n");

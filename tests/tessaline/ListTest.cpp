@@ -35,7 +35,10 @@ const char* const kVariedLinks =
     "Runs,[INSTALLDIR]\\\\deep\\\\\\link,[INSTALLDIR]\\readme.txt,VersionNT OR 1,0,\n"
     "RemovalOnly,[INSTALLDIR]removal,[INSTALLDIR]readme.txt,\"REMOVE~=\"\"ALL\"\"\",,\n"
     "FromAction,[MODEDIR]mode,[INSTALLDIR]readme.txt,,,\n"
-    "NoXml,[INSTALLDIR]noxml,[INSTALLDIR]readme.txt,,,a\x01z\n";
+    "NoXml,[INSTALLDIR]noxml,[INSTALLDIR]readme.txt,,,a\x01z\n"
+    "Modern,[INSTALLDIR]modern,[INSTALLDIR]readme.txt,VersionNT >= 600,,\n"
+    "Only64,[INSTALLDIR]only64,[INSTALLDIR]readme.txt,VersionNT64,,\n"
+    "AsAdmin,[INSTALLDIR]admin,[INSTALLDIR]readme.txt,Privileged AND AdminUser,,\n";
 
 // What ScanTable logged for one row.
 struct LoggedRow {
@@ -110,6 +113,22 @@ Expected FromLog(const LoggedRow& row) {
 
 class ListCommand : public AuthoringFixture {
 protected:
+    // What list answers for the package with `arguments` after "list PACKAGE".
+    std::vector<ListedLink> List(const std::vector<std::string>& arguments,
+                                 std::vector<std::wstring>& notes) {
+        std::vector<std::string> listArguments = {"list", package};
+        listArguments.insert(listArguments.end(), arguments.begin(), arguments.end());
+        tessaline::Options options;
+        std::string error;
+        EXPECT_TRUE(tessaline::ParseCommandLine(listArguments, options, error)) << error;
+        const msistd::CMSIHANDLE database(standin::OpenDatabase(package, &error), true);
+        std::vector<ListedLink> links;
+        std::wstring problem;
+        EXPECT_TRUE(tessaline::ListLinks(database.MsiHandle(), options, links, notes, problem))
+            << standin::ToUtf8(problem);
+        return links;
+    }
+
     void WriteVariedPackage() {
         WriteSkeleton(
             {"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
@@ -131,16 +150,8 @@ protected:
         ASSERT_EQ(tessalinesim::RunSimulator(simulatorArguments, simulatorOut, simulatorErr), 0);
         const ScanLog log = ReadScanLog(simulatorOut.str());
 
-        std::vector<std::string> listArguments = {"list", package};
-        listArguments.insert(listArguments.end(), arguments.begin(), arguments.end());
-        tessaline::Options options;
-        std::string error;
-        ASSERT_TRUE(tessaline::ParseCommandLine(listArguments, options, error)) << error;
-        const msistd::CMSIHANDLE database(standin::OpenDatabase(package, &error), true);
-        std::vector<ListedLink> links;
         std::vector<std::wstring> notes;
-        std::wstring problem;
-        ASSERT_TRUE(tessaline::ListLinks(database.MsiHandle(), options, links, notes, problem));
+        const std::vector<ListedLink> links = List(arguments, notes);
         EXPECT_TRUE(notes.empty());
 
         ASSERT_EQ(links.size(), log.rows.size()) << simulatorOut.str();
@@ -182,11 +193,53 @@ TEST_F(ListCommand, AgreesWithScanTableInEveryModeAndWithEveryProperty) {
                             "Empty the link or the target formats to nothing",
                             "Misspelt the link path is not an absolute path", "Share ", "Runs ",
                             "RemovalOnly the condition is false", "FromAction ",
-                            "NoXml a value holds a character the link list cannot carry"}))
+                            "NoXml a value holds a character the link list cannot carry", "Modern ",
+                            "Only64 ", "AsAdmin "}))
         << "every decision is met once";
+    ExpectAgreement({"--windows", "7-x86"});
+    EXPECT_EQ(outcomes[11], "Only64 the condition is false") << "32-bit Windows";
     ExpectAgreement({"--property", "DEMO=1", "--property", "INSTALDIR=D:\\Typo\\"});
     ExpectAgreement({"--uninstall"});
     ExpectAgreement({"--repair", "--property", "INSTALLDIR=E:\\Elsewhere\\"});
+}
+
+// The properties the installer sets itself, for each Windows --windows names.
+TEST_F(ListCommand, TheInstallersOwnPropertiesFollowTheWindowsChosen) {
+    WriteSkeleton();
+    WriteLinks(
+        "Id,Symlink,Target,Condition,ReTarget,Exclude\n"
+        "Versions,[INSTALLDIR][VersionNT]-[VersionNT64]-[WindowsBuild]-[ServicePackLevel]-"
+        "[MsiNTProductType]-[Msix64],[ProgramFilesFolder]x,,,\n");
+    ASSERT_EQ(Add(), 0) << err;
+    const struct {
+        std::vector<std::string> arguments;
+        const wchar_t* link;
+        const wchar_t* programFiles;
+    } cases[] = {
+        {{}, L"603-603-9600--1-6", L"C:\\Program Files (x86)\\"},
+        {{"--windows", "10-x86"}, L"603--9600--1-", L"C:\\Program Files\\"},
+        {{"--windows", "7"}, L"601-601-7601-1-1-6", L"C:\\Program Files (x86)\\"},
+        {{"--windows", "vista-x86"}, L"600--6002-2-1-", L"C:\\Program Files\\"},
+        {{"--windows", "server2012"}, L"602-602-9200--3-6", L"C:\\Program Files (x86)\\"},
+        {{"--windows", "8", "--property", "VersionNT=500"},
+         L"500-602-9200--1-6",
+         L"C:\\Program Files (x86)\\"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::wstring> notes;
+        const std::vector<ListedLink> links = List(c.arguments, notes);
+        const std::string what = c.arguments.empty() ? "default" : c.arguments[1];
+        ASSERT_EQ(links.size(), 1u);
+        // INSTALLDIR lies in ProgramFilesFolder too.
+        EXPECT_EQ(links[0].schedule.target, std::wstring(c.programFiles) + L"x") << what;
+        EXPECT_EQ(links[0].schedule.symlink, std::wstring(c.programFiles) + L"Demo\\" + c.link)
+            << what;
+    }
+    EXPECT_EQ(Run({"list", package, "--windows", "3.1"}), 2);
+    EXPECT_EQ(err.substr(0, err.find('\n')),
+              "tessaline: unknown Windows '3.1': one of 11, 10, 10-x86, 8.1, 8.1-x86, 8, 8-x86, "
+              "7, 7-x86, vista, vista-x86, server2022, server2019, server2016, server2012r2, "
+              "server2012, server2008r2, server2008, server2008-x86");
 }
 
 TEST_F(ListCommand, PrintsATableOrJsonAndSaysWhenTheTableCannotBeRead) {

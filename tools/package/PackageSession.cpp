@@ -1,5 +1,7 @@
 #include "PackageSession.h"
 
+#include <set>
+
 #include "DirectoryResolver.h"
 #include "PackageQuery.h"
 #include "PackageTables.h"
@@ -8,8 +10,9 @@
 
 namespace package {
 
-void SetPackageProperties(MSIHANDLE database, MSIHANDLE session, Mode mode,
-                          const PropertyList& properties) {
+InstallContext SetPackageProperties(MSIHANDLE database, MSIHANDLE session, Mode mode,
+                                    const PropertyList& properties,
+                                    const InstallerSettings& installer) {
     std::vector<Row> rows;
     ReadRows(database, L"SELECT `Property`, `Value` FROM `Property`", rows);
     for (const Row& row : rows)
@@ -22,14 +25,26 @@ void SetPackageProperties(MSIHANDLE database, MSIHANDLE session, Mode mode,
     if (mode == Mode::Repair)
         SetProperty(session, L"REINSTALL", L"ALL");
 
-    for (const auto& property : properties)
+    std::set<std::wstring> given;
+    for (const auto& property : properties) {
         SetProperty(session, property.first, property.second);
+        given.insert(property.first);
+    }
+
+    const bool choosesPrograms = GetProperty(session, L"ALLUSERS") == L"2";
+    const InstallContext context = ResolveAllUsers(session, installer.windows);
+    SetInstallerProperties(session, installer, context, given);
 
     // The installer knows these from the start; the Directory table waits
     // for CostFinalize.
-    for (const StandardFolder& folder : StandardFolders())
+    FolderContext folders;
+    folders.x64Windows = installer.windows.x64;
+    folders.perMachine = context == InstallContext::PerMachine;
+    folders.perUserPrograms = !folders.perMachine && choosesPrograms;
+    for (const StandardFolder& folder : StandardFolders(folders))
         if (GetProperty(session, folder.property).empty())
             SetProperty(session, folder.property, folder.path);
+    return context;
 }
 
 std::vector<std::wstring> ResolveDirectoryProperties(MSIHANDLE database, MSIHANDLE session) {

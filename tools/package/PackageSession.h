@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "InstallerProperties.h"
 #include "platform/Platform.h"
 
 namespace package {
@@ -16,10 +17,14 @@ enum class Mode { Install, Uninstall, Repair };
 using PropertyList = std::vector<std::pair<std::wstring, std::wstring>>;
 
 // Property table, then the mode's properties (Installed=1 for a removal or a
-// repair, REMOVE=ALL or REINSTALL=ALL), then `properties` in order, then the
-// standard folders that are still unset.
-void SetPackageProperties(MSIHANDLE database, MSIHANDLE session, Mode mode,
-                          const PropertyList& properties);
+// repair, REMOVE=ALL or REINSTALL=ALL), then `properties` in order; then
+// ALLUSERS settles the installation context, the installer sets its own
+// properties for `installer` (those `properties` gave keep their value), and
+// the standard folders of that context that are still unset. Answers the
+// context.
+InstallContext SetPackageProperties(MSIHANDLE database, MSIHANDLE session, Mode mode,
+                                    const PropertyList& properties,
+                                    const InstallerSettings& installer = InstallerSettings());
 
 // Sets the property of every directory of the Directory table that can be
 // placed; answers one line for each that cannot (a missing parent, a cycle).

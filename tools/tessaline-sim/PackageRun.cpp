@@ -30,9 +30,10 @@ PackageRun::PackageRun(MSIHANDLE database, MSIHANDLE session, RunReport& report,
         session_, [&report](const standin::CompactText& line) { report.LogLine(line); });
 }
 
-void PackageRun::SetProperties(
-    Mode mode, const std::vector<std::pair<std::wstring, std::wstring>>& properties) {
-    package::SetPackageProperties(database_, session_, mode, properties);
+package::InstallContext PackageRun::SetProperties(
+    Mode mode, const std::vector<std::pair<std::wstring, std::wstring>>& properties,
+    const package::InstallerSettings& installer) {
+    return package::SetPackageProperties(database_, session_, mode, properties, installer);
 }
 
 void PackageRun::ResolveDirectoryProperties() {

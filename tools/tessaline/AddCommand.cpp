@@ -4,14 +4,18 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "DllChoice.h"
 #include "LinksFile.h"
 #include "PackageEditor.h"
 #include "Recipe.h"
 #include "SequencePlacement.h"
 #include "StagedFile.h"
+#include "Tessaline.h"
 #include "platform/posix/LibmsiText.h"
 #include "platform/posix/WideText.h"
+#include "tools/package/ChildProcess.h"
 #include "tools/package/StandardTables.h"
 
 namespace tessaline {
@@ -218,9 +222,9 @@ private:
     std::string& error_;
 };
 
-int Refuse(std::ostream& err, const std::string& line) {
+int Refuse(std::ostream& err, const std::string& line, int status = kRefused) {
     err << "tessaline add: " << line << '\n';
-    return kRefused;
+    return status;
 }
 
 void Report(std::ostream& out, const std::string& output, const std::string& dll, size_t links,
@@ -238,6 +242,61 @@ void Report(std::ostream& out, const std::string& output, const std::string& dll
         << "Next: tessaline check " << output << "\n";
 }
 
+// What add wrote, for its report.
+struct Added {
+    std::string dll;
+    std::vector<SequenceEntry> placed;
+};
+
+// Reads the package, adds the library's pieces and writes the whole package
+// to `written`. Answers kWritten, or the exit status with `line`, the one
+// line that says why not.
+int WriteAdded(const Options& options, const std::string& commandDirectory,
+               const std::vector<LinkDeclaration>& links, const std::string& written,
+               std::ostream& err, Added& added, std::string& line) {
+    std::string error;
+    std::unique_ptr<PackageEditor> editor = PackageEditor::Open(options.package, written, error);
+    if (!editor) {
+        line = "cannot read package '" + options.package + "': " + error;
+        return kExitBadUsage;
+    }
+    if (!ChooseDll(*editor, options, commandDirectory, added.dll, err, error) ||
+        !PlaceActions(*editor, added.placed, error)) {
+        line = options.package + ": " + error;
+        return kRefused;
+    }
+    const std::string output = options.output.empty() ? options.package : options.output;
+    if (!LibraryWriter(*editor, error).Write(links, added.dll, added.placed) ||
+        !editor->Commit(error)) {
+        line = "cannot write '" + output + "': " + error;
+        return kRefused;
+    }
+    return kWritten;
+}
+
+// The whole of WriteAdded, tried first in a child process on a copy that
+// goes: a package that crashes libmsi while it is read or written. False
+// with `why` then.
+bool SurvivesTheWriting(const Options& options, const std::string& commandDirectory,
+                        const std::vector<LinkDeclaration>& links, std::string& why) {
+    std::error_code ignored;
+    std::string scratch =
+        (std::filesystem::temp_directory_path(ignored) / "tessaline-add.XXXXXX").string();
+    if (!mkdtemp(&scratch[0]))
+        return true;  // nowhere to try: go on unguarded
+    const bool survived = package::SurvivesInChild(
+        [&] {
+            std::ostream nowhere(nullptr);
+            Added added;
+            std::string line;
+            WriteAdded(options, commandDirectory, links, scratch + "/package.msi", nowhere, added,
+                       line);
+        },
+        why);
+    std::filesystem::remove_all(scratch, ignored);
+    return survived;
+}
+
 }  // namespace
 
 int RunAdd(const Options& options, const std::string& commandDirectory, std::ostream& out,
@@ -246,27 +305,25 @@ int RunAdd(const Options& options, const std::string& commandDirectory, std::ost
     std::string error;
     if (!ReadLinksFile(options.links, links, error) || !CheckStorable(links, error))
         return Refuse(err, options.links + ": " + error);
+    if (!SurvivesTheWriting(options, commandDirectory, links, error))
+        return Refuse(err, "cannot read package '" + options.package + "': damaged: " + error,
+                      kExitBadUsage);
 
     const std::string output = options.output.empty() ? options.package : options.output;
     StagedFile staged;
     if (!staged.Create(output, error))
         return Refuse(err, "cannot write a file beside '" + output + "': " + error);
-    std::unique_ptr<PackageEditor> editor =
-        PackageEditor::Open(options.package, staged.Path(), error);
-    if (!editor)
-        return Refuse(err, "cannot read package '" + options.package + "': " + error);
-
-    std::string dll;
-    std::vector<SequenceEntry> placed;
-    if (!ChooseDll(*editor, options, commandDirectory, dll, err, error) ||
-        !PlaceActions(*editor, placed, error))
-        return Refuse(err, options.package + ": " + error);
-    if (!LibraryWriter(*editor, error).Write(links, dll, placed) || !editor->Commit(error))
-        return Refuse(err, "cannot write '" + output + "': " + error);
-    editor.reset();  // libmsi lets go of the staged file
+    Added added;
+    std::string line;
+    {
+        const int status =
+            WriteAdded(options, commandDirectory, links, staged.Path(), err, added, line);
+        if (status != kWritten)
+            return Refuse(err, line, status);
+    }  // libmsi has let go of the staged file
     if (!staged.PutInPlace(error))
         return Refuse(err, "cannot replace '" + output + "': " + error);
-    Report(out, output, dll, links.size(), placed);
+    Report(out, output, added.dll, links.size(), added.placed);
     return kWritten;
 }
 

@@ -81,7 +81,10 @@ Findings CheckPackage(MSIHANDLE database) {
 
 int RunCheck(const Options& options, std::ostream& out, std::ostream& err) {
     std::string why;
-    const msistd::CMSIHANDLE database(package::OpenPackage(options.package, why), true);
+    const msistd::CMSIHANDLE database(
+        package::OpenReadPackage(
+            options.package, [](MSIHANDLE readable) { CheckPackage(readable); }, why),
+        true);
     if (database.MsiHandle() == 0) {
         err << "tessaline check: cannot read package '" << options.package << "'"
             << (why.empty() ? "" : ": " + why) << '\n';

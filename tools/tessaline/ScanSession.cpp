@@ -17,14 +17,15 @@ using package::SequenceRow;
 std::vector<std::wstring> PrepareScanSession(MSIHANDLE database, MSIHANDLE session,
                                              package::Mode mode,
                                              const package::PropertyList& properties,
-                                             DirectoryTiming timing, bool& scanSequenced) {
+                                             DirectoryTiming timing, bool& scanSequenced,
+                                             const package::InstallerSettings& installer) {
     std::vector<std::wstring> notes;
     const auto resolve = [&] {
         for (const std::wstring& line : package::ResolveDirectoryProperties(database, session))
             notes.push_back(line);
     };
     package::SetStandardEnvironment();
-    package::SetPackageProperties(database, session, mode, properties);
+    package::SetPackageProperties(database, session, mode, properties, installer);
 
     std::vector<SequenceRow> sequence;
     package::ReadSequence(database, sequence);
