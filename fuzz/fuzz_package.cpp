@@ -60,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
          {std::vector<std::string>{"check", package},
           std::vector<std::string>{"list", package, "--json"},
           std::vector<std::string>{"add", package, "--links", folder + "/links.csv", "--dll",
-                                   folder + "/Tessaline.dll", "--output",
-                                   folder + "/added.msi"}}) {
+                                   folder + "/Tessaline.dll", "--output", folder + "/added.msi"}}) {
         std::ostringstream out, err;
         RequireAnswer(tessaline::RunTessaline(arguments, folder, out, err), err.str());
     }

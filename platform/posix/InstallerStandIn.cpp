@@ -93,6 +93,14 @@ std::shared_ptr<const CompactText> SharedProperty(MSIHANDLE session, const std::
     return found ? found->PropertyValue(name) : nullptr;
 }
 
+bool SetCostedReferences(MSIHANDLE session, std::map<std::wstring, std::wstring> references) {
+    auto found = Table().Find<MsiSession>(session);
+    if (!found)
+        return false;
+    found->SetCostedReferences(std::move(references));
+    return true;
+}
+
 std::vector<std::wstring> InstallerLog(MSIHANDLE session) {
     auto found = Table().Find<MsiSession>(session);
     return found ? found->LogLines() : std::vector<std::wstring>();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,13 @@ MSIHANDLE CreateDeferredSession(std::shared_ptr<const CompactText> customActionD
 // The value of property `name` of `session` as the session holds it, shared
 // rather than copied; null when it is unset or the handle is no session.
 std::shared_ptr<const CompactText> SharedProperty(MSIHANDLE session, const std::wstring& name);
+
+// What "[#file]", "[!file]" and "[$component]" format to in `session` once
+// costing has placed the package's files and components: keys with their
+// mark ("#File", "!File", "$Component"); a reference to anything else
+// formats to nothing, as every such reference does before costing. False
+// when the handle is no session.
+bool SetCostedReferences(MSIHANDLE session, std::map<std::wstring, std::wstring> references);
 
 // The lines that MsiProcessMessage(INSTALLMESSAGE_INFO) wrote into the
 // session's log, each already formatted, in order. Empty for a handle that is

@@ -286,6 +286,26 @@ TEST_F(PackageRun, NamesAndPathsPrintAsUtf8) {
     EXPECT_NE(out.find("C:\\Program Files (x86)\\D\xC3\xA9mo\\current"), std::string::npos) << out;
 }
 
+// Custom actions the simulator cannot run are named once, in one note, in
+// the order the walk met them; those whose condition is false are not.
+TEST_F(PackageRun, NamesTheCustomActionsItDoesNotRunOnce) {
+    PackageSpec spec;
+    spec.customActions.push_back({"RunTool", 34, "INSTALLDIR", "tool.exe /q"});
+    spec.customActions.push_back({"OtherDll", 1, "OtherBinary", "DoIt"});
+    spec.customActions.push_back({"Skipped", 1, "OtherBinary", "DoIt"});
+    spec.customActions.push_back({"SetDir", 35, "INSTALLDIR", "[ProgramFilesFolder]Demo\\"});
+    spec.sequence.push_back({"OtherDll", "", 1100});
+    spec.sequence.push_back({"RunTool", "", 6500});
+    spec.sequence.push_back({"Skipped", "0", 6501});
+    spec.sequence.push_back({"SetDir", "", 1050});
+    WritePackage(spec);
+    ASSERT_EQ(Run({}), 0) << err;
+    EXPECT_EQ(err,
+              "tessaline-sim: note: custom actions not run (the simulator runs the library's "
+              "exports and types 51 and 35 only): OtherDll (type 1), RunTool (type 34)\n"
+              "tessaline-sim: links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1\n");
+}
+
 // The summary counts the actions' own outcome lines; --strict fails a run in
 // which any of them failed or a condition did not parse.
 TEST_F(PackageRun, TheSummaryCountsOutcomesAndStrictFailsOnAnyFailure) {

@@ -24,6 +24,17 @@ const char* const kDemoLinks =
     "ReadmeLink,[INSTALLDIR]docs\\readme.txt,[INSTALLDIR]readme.txt,,,\r\n"
     "LegacyLink,[INSTALLDIR]legacy,[APPSDIR]App 1.2,\"DEMO_LEGACY_LINK = \"\"1\"\"\",,\r\n";
 
+std::vector<std::string> App12FileSql() {
+    return {package::CreateTableSql(package::kComponentTable),
+            package::CreateTableSql(package::kFileTable),
+            "INSERT INTO `Directory` (`Directory`, `Directory_Parent`, `DefaultDir`) VALUES "
+            "('APP12DIR', 'APPSDIR', 'APP12~1|App 1.2')",
+            "INSERT INTO `Component` (`Component`, `Directory_`, `Attributes`) VALUES "
+            "('App12', 'APP12DIR', 0)",
+            "INSERT INTO `File` (`File`, `Component_`, `FileName`, `FileSize`, `Sequence`) VALUES "
+            "('App12File', 'App12', 'APP~1.TXT|app.txt', 7, 1)"};
+}
+
 namespace {
 
 // The headers of a 32-bit PE file, enough for the machine to be read.

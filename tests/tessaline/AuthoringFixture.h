@@ -18,6 +18,11 @@ namespace authoringtest {
 // a row whose condition is false by default.
 extern const char* const kDemoLinks;
 
+// Statements that give the skeleton App 1.2's app.txt: the Component and File
+// tables, the directory APP12DIR (APPSDIR's App 1.2), the component App12
+// there and its file App12File.
+std::vector<std::string> App12FileSql();
+
 class AuthoringFixture : public testsupport::StandInTest {
 protected:
     AuthoringFixture();

@@ -45,6 +45,16 @@ std::wstring AddLink(const std::wstring& id, const std::wstring& symlink,
            (condition.empty() ? L"" : L", '" + condition + L"'") + L")";
 }
 
+// `change` on a package that also lays out App 1.2's app.txt (component
+// App12, file App12File).
+std::vector<std::wstring> WithFile(std::vector<std::wstring> change) {
+    std::vector<std::wstring> statements;
+    for (const std::string& statement : authoringtest::App12FileSql())
+        statements.push_back(unicode::Utf8ToWide(statement));
+    statements.insert(statements.end(), change.begin(), change.end());
+    return statements;
+}
+
 std::wstring Sequence(const std::wstring& action, int number) {
     return L"UPDATE `InstallExecuteSequence` SET `Sequence` = " + std::to_wstring(number) +
            L" WHERE `Action` = '" + action + L"'";
@@ -182,7 +192,34 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
         {"a per-user folder in a per-machine package",
          {SetLink(L"Symlink_", L"[AppDataFolder]Demo\\current")},
          {"TSL035 warning CurrentLink"}},
-        {"a file path", {SetLink(L"Target_", L"[#App12File]")}, {"TSL036 error CurrentLink"}},
+        {"a directory moved after ScanTable",
+         {L"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+          L"('MoveDemo', 35, 'INSTALLDIR', '[ProgramFilesFolder]Moved')",
+          L"INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('MoveDemo', 1100)"},
+         {"TSL050 warning MoveDemo"}},
+        {"a property set after ScanTable",
+         {L"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+          L"('SetFlag', 51, 'DEMO_FLAG', '1')",
+          L"INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('SetFlag', 1100)",
+          SetLink(L"Condition_", L"DEMO_FLAG")},
+         {"TSL050 warning SetFlag"}},
+        {"a property set before ScanTable",
+         {L"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+          L"('SetFlag', 51, 'DEMO_FLAG', '1')",
+          L"INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('SetFlag', 1000)",
+          SetLink(L"Condition_", L"DEMO_FLAG")},
+         {}},
+        {"a component's folder",
+         WithFile({SetLink(L"Target_", L"[$App12]")}),
+         {"TSL036 error CurrentLink"}},
+        // The installer gives a file's path in every pass, a removal too.
+        {"a file's path", WithFile({SetLink(L"Target_", L"[#App12File]")}), {}},
+        {"a short file path, read as the long one",
+         WithFile({SetLink(L"Target_", L"[!App12File]")}),
+         {}},
+        {"a file key that names no file",
+         WithFile({SetLink(L"Target_", L"[#App13File]")}),
+         {"TSL032 error CurrentLink"}},
         {"a link inside another link",
          {AddLink(L"Inner", L"[INSTALLDIR]current\\inner")},
          {"TSL038 error Inner"}},

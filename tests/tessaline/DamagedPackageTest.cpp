@@ -17,9 +17,9 @@ class DamagedPackage : public AuthoringFixture {
 protected:
     // A copy of tests/data/damaged/`name` as the fixture's package.
     void UseDamaged(const std::string& name) {
-        std::filesystem::copy_file(std::string(TESSALINE_SOURCE_DIR) + "/tests/data/damaged/" + name,
-                                   package,
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            std::string(TESSALINE_SOURCE_DIR) + "/tests/data/damaged/" + name, package,
+            std::filesystem::copy_options::overwrite_existing);
     }
 
     int RunSimulator() {
@@ -34,7 +34,8 @@ protected:
 };
 
 TEST_F(DamagedPackage, EveryCommandSaysItCannotReadThePackageAndLivesOn) {
-    const std::string damaged = "': damaged: reading it stopped on signal 11 (Segmentation fault)\n";
+    const std::string damaged =
+        "': damaged: reading it stopped on signal 11 (Segmentation fault)\n";
     for (const char* name : {"crashes-libmsi-open.msi", "crashes-libmsi-query.msi"}) {
         UseDamaged(name);
         WriteLinks(authoringtest::kDemoLinks);

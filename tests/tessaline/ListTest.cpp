@@ -141,7 +141,8 @@ protected:
 
     // Runs ScanTable through the simulator and list with `arguments`
     // (a mode and properties), and compares them row by row.
-    void ExpectAgreement(const std::vector<std::string>& arguments) {
+    void ExpectAgreement(const std::vector<std::string>& arguments,
+                         const std::vector<std::wstring>& expectedNotes = {}) {
         std::filesystem::create_directories(temp.Path() + "/C");
         std::vector<std::string> simulatorArguments = {"--drive", "C=" + temp.Path() + "/C"};
         simulatorArguments.insert(simulatorArguments.end(), arguments.begin(), arguments.end());
@@ -152,7 +153,7 @@ protected:
 
         std::vector<std::wstring> notes;
         const std::vector<ListedLink> links = List(arguments, notes);
-        EXPECT_TRUE(notes.empty());
+        EXPECT_EQ(notes, expectedNotes);
 
         ASSERT_EQ(links.size(), log.rows.size()) << simulatorOut.str();
         std::vector<std::pair<std::wstring, std::wstring>> scheduled;
@@ -201,6 +202,95 @@ TEST_F(ListCommand, AgreesWithScanTableInEveryModeAndWithEveryProperty) {
     ExpectAgreement({"--property", "DEMO=1", "--property", "INSTALDIR=D:\\Typo\\"});
     ExpectAgreement({"--uninstall"});
     ExpectAgreement({"--repair", "--property", "INSTALLDIR=E:\\Elsewhere\\"});
+}
+
+// The package's files and component folders, as costing places them: a
+// file's path while its component is installed, being installed or being
+// removed; a component's folder only while it is installed or reinstalled;
+// nothing for a component whose condition is false.
+TEST_F(ListCommand, FileAndComponentPathsFormatAsTheInstallerGivesThemInEachPass) {
+    std::vector<std::string> tables = authoringtest::App12FileSql();
+    tables.push_back(
+        "INSERT INTO `Component` (`Component`, `Directory_`, `Attributes`, `Condition`) VALUES "
+        "('Never', 'INSTALLDIR', 0, '0')");
+    tables.push_back(
+        "INSERT INTO `File` (`File`, `Component_`, `FileName`, `FileSize`, `Sequence`) VALUES "
+        "('NeverFile', 'Never', 'never.txt', 7, 2)");
+    WriteSkeleton(tables);
+    WriteLinks(
+        "Id,Symlink,Target,Condition,ReTarget,Exclude\n"
+        "FileLink,[INSTALLDIR]file,[#App12File],,,\n"
+        "ShortLink,[INSTALLDIR]short,[!App12File],,,\n"
+        "FolderLink,[INSTALLDIR]folder,[$App12],,,\n"
+        "NeverLink,[INSTALLDIR]never,[#NeverFile],,,\n");
+    ASSERT_EQ(Add(), 0) << err;
+    const std::wstring file = L"C:\\Program Files (x86)\\Demo\\Apps\\App 1.2\\app.txt";
+    const std::wstring folder = L"C:\\Program Files (x86)\\Demo\\Apps\\App 1.2\\";
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::wstring> targets;  // of the four rows, in order
+    } cases[] = {
+        {{}, {file, file, folder, L""}},
+        {{"--repair"}, {file, file, folder, L""}},
+        {{"--uninstall"}, {file, file, L"", L""}},
+    };
+    for (const auto& c : cases) {
+        ExpectAgreement(c.arguments);
+        std::vector<std::wstring> notes;
+        const std::vector<ListedLink> links = List(c.arguments, notes);
+        ASSERT_EQ(links.size(), c.targets.size());
+        for (size_t i = 0; i < links.size(); ++i)
+            EXPECT_EQ(links[i].schedule.target, c.targets[i])
+                << standin::ToUtf8(links[i].row.key) << " "
+                << (c.arguments.empty() ? "install" : c.arguments[0]);
+    }
+}
+
+// Property- and directory-setting actions (types 51 and 35, with their option
+// bits) run in sequence order when their condition holds. A type 35 action
+// moves its directory and those below it, files included; before
+// CostFinalize it is refused and not run.
+TEST_F(ListCommand, SettingActionsBeforeScanTableRunInSequenceOrder) {
+    std::vector<std::string> tables = authoringtest::App12FileSql();
+    tables.insert(
+        tables.end(),
+        {"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+         "('MoveApps', 99, 'APPSDIR', '[ProgramFilesFolder]Moved')",
+         "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+         "('NamePart', 307, 'PART', 'first')",
+         "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+         "('NamePartAgain', 51, 'PART', '[PART]-second')",
+         "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+         "('NotThisTime', 51, 'PART', 'never')",
+         "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+         "('TooEarly', 35, 'INSTALLDIR', 'D:\\Early\\')",
+         "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('TooEarly', 950)",
+         "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('NamePart', 960)",
+         "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('MoveApps', 1002)",
+         "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES "
+         "('NotThisTime', 'Installed', 1003)",
+         "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES "
+         "('NamePartAgain', 1004)"});
+    WriteSkeleton(tables);
+    WriteLinks(
+        "Id,Symlink,Target,Condition,ReTarget,Exclude\n"
+        "Moved,[INSTALLDIR][PART],[APP12DIR],,,\n"
+        "MovedFile,[INSTALLDIR]file,[#App12File],,,\n");
+    ASSERT_EQ(Add(), 0) << err;
+    // add places ScanTable at 1001: move it after the setting actions.
+    Change(
+        {L"UPDATE `InstallExecuteSequence` SET `Sequence` = 1010 WHERE `Action` = "
+         L"'ScanTable'"});
+    const std::vector<std::wstring> refused = {
+        L"TooEarly sets the directory INSTALLDIR (type 35) before CostFinalize has placed the "
+        L"directories: the installer refuses it there (ICE12); the action is not run"};
+    ExpectAgreement({}, refused);
+    std::vector<std::wstring> notes;
+    const std::vector<ListedLink> links = List({}, notes);
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].schedule.symlink, L"C:\\Program Files (x86)\\Demo\\first-second");
+    EXPECT_EQ(links[0].schedule.target, L"C:\\Program Files (x86)\\Moved\\App 1.2\\");
+    EXPECT_EQ(links[1].schedule.target, L"C:\\Program Files (x86)\\Moved\\App 1.2\\app.txt");
 }
 
 // The properties the installer sets itself, for each Windows --windows names.

@@ -1,14 +1,20 @@
 #include "PackageSession.h"
 
+#include <cwctype>
 #include <set>
 
-#include "DirectoryResolver.h"
 #include "PackageQuery.h"
-#include "PackageTables.h"
 #include "SessionProperties.h"
 #include "StandardFolders.h"
 
 namespace package {
+
+bool IsRemoveAll(const std::wstring& remove) {
+    std::wstring upper;
+    for (const wchar_t c : remove)
+        upper += static_cast<wchar_t>(std::towupper(c));
+    return upper == L"ALL";
+}
 
 InstallContext SetPackageProperties(MSIHANDLE database, MSIHANDLE session, Mode mode,
                                     const PropertyList& properties,
@@ -45,17 +51,6 @@ InstallContext SetPackageProperties(MSIHANDLE database, MSIHANDLE session, Mode 
         if (GetProperty(session, folder.property).empty())
             SetProperty(session, folder.property, folder.path);
     return context;
-}
-
-std::vector<std::wstring> ResolveDirectoryProperties(MSIHANDLE database, MSIHANDLE session) {
-    const std::vector<DirectoryRow> directories = ReadDirectoryRows(database);
-    std::vector<std::wstring> problems;
-    const auto property = [session](const std::wstring& name) {
-        return GetProperty(session, name);
-    };
-    for (const ResolvedDirectory& resolved : ResolveDirectories(directories, property, problems))
-        SetProperty(session, resolved.directory, resolved.path);
-    return problems;
 }
 
 }  // namespace package

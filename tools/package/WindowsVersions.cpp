@@ -40,7 +40,8 @@ const char* const kX86Suffix = "-x86";
 
 bool FindWindowsVersion(const std::string& name, WindowsVersion& version) {
     const size_t suffix = std::char_traits<char>::length(kX86Suffix);
-    const bool x86 = name.size() > suffix && name.compare(name.size() - suffix, suffix, kX86Suffix) == 0;
+    const bool x86 =
+        name.size() > suffix && name.compare(name.size() - suffix, suffix, kX86Suffix) == 0;
     const std::string release = x86 ? name.substr(0, name.size() - suffix) : name;
     for (const Release& each : kReleases) {
         if (release != each.name || (x86 && !each.hasX86))

@@ -8,9 +8,9 @@
 namespace package {
 
 struct WindowsVersion {
-    std::string name;  // as --windows takes it: "11", "10-x86", "server2019"...
-    std::wstring versionNT;  // VersionNT: 603 on Windows 8.1 and everything later
-    std::wstring build;      // WindowsBuild: 9600 on Windows 8.1 and later
+    std::string name;          // as --windows takes it: "11", "10-x86", "server2019"...
+    std::wstring versionNT;    // VersionNT: 603 on Windows 8.1 and everything later
+    std::wstring build;        // WindowsBuild: 9600 on Windows 8.1 and later
     std::wstring servicePack;  // ServicePackLevel; empty: none installed
     std::wstring productType;  // MsiNTProductType: 1 workstation, 3 server
     bool x64 = true;

@@ -6,6 +6,7 @@
 #include "FileNames.h"
 #include "platform/posix/FileSystemPaths.h"
 #include "tools/package/LongName.h"
+#include "tools/package/PackageSession.h"
 #include "tools/package/PackageTables.h"
 #include "tools/package/SessionProperties.h"
 #include "tools/package/StandardFolders.h"
@@ -13,15 +14,9 @@
 namespace tessalinesim {
 
 using package::GetProperty;
+using package::IsRemoveAll;
 
 namespace {
-
-bool IsRemoveAll(const std::wstring& remove) {
-    std::wstring upper;
-    for (const wchar_t c : remove)
-        upper += static_cast<wchar_t>(std::towupper(c));
-    return upper == L"ALL";
-}
 
 bool IsStandardFolder(const std::wstring& property) {
     for (const package::StandardFolder& folder : package::StandardFolders())

@@ -32,7 +32,6 @@ public:
     Script Walk();
 
 private:
-    void ResolveDirectoryProperties();
     bool ConditionHolds(const std::wstring& action, const std::wstring& condition);
     void AddToScript(ScriptStep::Kind kind, const std::wstring& name,
                      const std::wstring& entryPoint, Script& script);

@@ -2,6 +2,7 @@
 
 #include "CheckActions.h"
 #include "CheckLinks.h"
+#include "CheckSetters.h"
 #include "CheckTable.h"
 #include "JsonText.h"
 #include "LinkTable.h"
@@ -76,6 +77,7 @@ Findings CheckPackage(MSIHANDLE database) {
     PrepareScanSession(database, session.MsiHandle(), package::Mode::Install, {},
                        DirectoryTiming::First, scanSequenced);
     CheckLinks(view, session.MsiHandle(), rows, findings);
+    CheckLateSetters(view, rows, findings);
     return findings;
 }
 

@@ -23,14 +23,21 @@ struct FormattedPath {
     std::vector<std::wstring> properties;  // every property it looked up, in order
     std::vector<std::wstring> unset;       // those that had no value
     bool environment = false;              // "[%NAME]"
-    bool fileOrComponent = false;          // "[#file]", "[!file]", "[$component]"
+    bool componentFolder = false;          // "[$component]"
     bool known = false;                    // absolute, and what the installer will see
 };
+
+// "#file", "!file", "$component": what costing places, not a property.
+bool IsCostedReference(const std::wstring& name) {
+    return !name.empty() && (name[0] == L'#' || name[0] == L'!' || name[0] == L'$');
+}
 
 FormattedPath FormatPath(MSIHANDLE session, const std::wstring& raw) {
     FormattedPath path;
     const standin::PropertyLookup lookup = [&](const std::wstring& name, std::wstring& value) {
-        value = package::GetProperty(session, name);
+        // The session answers a costed reference as it formats one.
+        value = IsCostedReference(name) ? package::FormatText(session, L"[" + name + L"]")
+                                        : package::GetProperty(session, name);
         path.properties.push_back(name);
         if (value.empty())
             path.unset.push_back(name);
@@ -38,9 +45,7 @@ FormattedPath FormatPath(MSIHANDLE session, const std::wstring& raw) {
     };
     path.text = CollapseBackslashes(standin::FormatTemplate(raw, {}, &lookup));
     path.environment = raw.find(L"[%") != std::wstring::npos;
-    path.fileOrComponent = raw.find(L"[#") != std::wstring::npos ||
-                           raw.find(L"[!") != std::wstring::npos ||
-                           raw.find(L"[$") != std::wstring::npos;
+    path.componentFolder = raw.find(L"[$") != std::wstring::npos;
     return path;
 }
 
@@ -175,15 +180,14 @@ private:
                         L"differ from the one at installation",
                     L"use a directory property ([ProgramFilesFolder], [INSTALLDIR]...)");
         }
-        if (path.fileOrComponent) {
+        if (path.componentFolder) {
             decided = false;
             Error("TSL036", row,
                   column +
-                      L" refers to a file or component path ([#...], [!...], [$...]), "
-                      L"which formats to nothing while its component is removed: "
-                      L"ScanTable skips the row at removal and the link stays",
-                  L"write the path from the directory's property and the file name, such as "
-                  L"[INSTALLDIR]readme.txt");
+                      L" refers to a component's folder ([$...]), which formats to nothing "
+                      L"while the component is removed: ScanTable skips the row at removal "
+                      L"and the link stays",
+                  L"write the path from the directory's property, such as [INSTALLDIR]");
         }
         if (!unset.empty()) {
             decided = false;
