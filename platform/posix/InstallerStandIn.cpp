@@ -68,6 +68,11 @@ MSIHANDLE OpenDatabase(const std::string& path, std::string* error) {
     return Table().Add(std::move(database));
 }
 
+_LibmsiDatabase* LibmsiDatabaseOf(MSIHANDLE database) {
+    const auto found = Table().Find<MsiDatabase>(database);
+    return found ? found->Native() : nullptr;
+}
+
 MSIHANDLE CreateSession(MSIHANDLE database) {
     std::shared_ptr<MsiDatabase> active;
     if (database != 0) {

@@ -12,6 +12,8 @@
 #include "CompactText.h"
 #include "MsiApi.h"
 
+struct _LibmsiDatabase;
+
 namespace standin {
 
 // Creates a package in a new temporary file by running `sql` statements
@@ -29,6 +31,11 @@ bool WritePackage(const std::string& path, const std::vector<std::string>& sql,
 
 // Opens a real .msi file read-only. 0 when it cannot be opened.
 MSIHANDLE OpenDatabase(const std::string& path, std::string* error = nullptr);
+
+// The libmsi database behind an open database handle, for the tools'
+// reading of what the msi.dll calls here do not offer (a Binary row's
+// stream); null for any other handle. It lives while the handle does.
+_LibmsiDatabase* LibmsiDatabaseOf(MSIHANDLE database);
 
 // An immediate session over `database` (0: no active database). The session
 // keeps its own reference to the database; the caller closes both handles.

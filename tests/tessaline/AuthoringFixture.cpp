@@ -6,8 +6,10 @@
 #include <sstream>
 
 #include "platform/posix/InstallerStandIn.h"
+#include "platform/posix/Libmsi.h"
 #include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/MsiHandle.h"
+#include "tests/support/TestDll.h"
 #include "tools/package/PackageQuery.h"
 #include "tools/package/StandardTables.h"
 #include "tools/tessaline/CheckCommand.h"
@@ -35,27 +37,11 @@ std::vector<std::string> App12FileSql() {
             "('App12File', 'App12', 'APP~1.TXT|app.txt', 7, 1)"};
 }
 
-namespace {
-
-// The headers of a 32-bit PE file, enough for the machine to be read.
-std::string SmallPeFile() {
-    std::string bytes(0x80, '\0');
-    bytes[0] = 'M';
-    bytes[1] = 'Z';
-    bytes[0x3C] = 0x40;
-    bytes.replace(0x40, 4, std::string("PE\0\0", 4));
-    bytes[0x44] = 0x4C;
-    bytes[0x45] = 0x01;
-    return bytes;
-}
-
-}  // namespace
-
 AuthoringFixture::AuthoringFixture()
     : package(temp.Path() + "/product.msi"),
       links(temp.Path() + "/links.csv"),
       dll(temp.Path() + "/Tessaline.dll") {
-    std::ofstream(dll, std::ios::binary) << SmallPeFile();
+    std::ofstream(dll, std::ios::binary) << testsupport::TestDllBytes(testsupport::TestDll());
 }
 
 void AuthoringFixture::WriteSkeleton(const std::vector<std::string>& extra) {
@@ -122,6 +108,24 @@ void AuthoringFixture::Change(const std::vector<std::wstring>& sql) {
         for (const std::wstring& statement : sql)
             ASSERT_TRUE(editor->Run(statement, {}, error)) << error;
         ASSERT_TRUE(editor->Commit(error)) << error;
+    }
+    ASSERT_TRUE(staged.PutInPlace(error)) << error;
+}
+
+void AuthoringFixture::SetTemplate(const std::string& text) {
+    std::string error;
+    tessaline::StagedFile staged;
+    ASSERT_TRUE(staged.Create(package, error)) << error;
+    {
+        const standin::DatabaseOwner database(libmsi_database_new(
+            package.c_str(), LIBMSI_DB_FLAGS_TRANSACT, staged.Path().c_str(), nullptr));
+        ASSERT_TRUE(database);
+        const standin::SummaryOwner summary(libmsi_summary_info_new(database.get(), 1, nullptr));
+        ASSERT_TRUE(summary);
+        ASSERT_TRUE(libmsi_summary_info_set_string(summary.get(), LIBMSI_PROPERTY_TEMPLATE,
+                                                   text.c_str(), nullptr));
+        ASSERT_TRUE(libmsi_summary_info_persist(summary.get(), nullptr));
+        ASSERT_TRUE(libmsi_database_commit(database.get(), nullptr));
     }
     ASSERT_TRUE(staged.PutInPlace(error)) << error;
 }

@@ -44,6 +44,8 @@ protected:
 
     // Runs `sql` on the package file and writes it back.
     void Change(const std::vector<std::wstring>& sql);
+    // Sets the summary information's Template ("Intel;1033", "x64;1033").
+    void SetTemplate(const std::string& text);
     // The rows `query` answers, fields joined by "|".
     std::vector<std::wstring> Rows(const std::wstring& query) const;
     tessaline::Findings Check() const;
@@ -55,7 +57,7 @@ protected:
     testsupport::TempDirectory temp;
     std::string package;  // the .msi
     std::string links;    // LINKS.csv
-    std::string dll;      // a stand-in for the 32-bit DLL
+    std::string dll;      // a test DLL of this version for 32-bit packages (TestDll.h)
     std::string out;
     std::string err;
 };

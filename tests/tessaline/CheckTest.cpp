@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "AuthoringFixture.h"
+
+#include <fstream>
+
+#include "tests/support/TestDll.h"
 #include "platform/UnicodeText.h"
 #include "tools/tessaline/LinkTableDeclaration.h"
 
@@ -270,6 +274,65 @@ TEST_F(CheckCommand, ARollbackAfterItsActionIsReportedAgainstThatAction) {
             std::wstring::npos)
             << unicode::WideToUtf8(finding.message);
     }
+}
+
+// The DLL the actions come from: a DLL at all, built for the package's
+// platform, exporting the four actions, not older than the tool.
+TEST_F(CheckCommand, TheLibrarysDllIsOneThePackageCanLoadAndCall) {
+    const auto dllWith = [](bool x64, std::vector<std::string> exports, bool withVersion,
+                            std::array<unsigned, 4> version) {
+        testsupport::TestDll dll;
+        dll.x64 = x64;
+        dll.exports = std::move(exports);
+        dll.withVersion = withVersion;
+        dll.version = version;
+        return testsupport::TestDllBytes(dll);
+    };
+    const std::vector<std::string> all = testsupport::TestDll().exports;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* summaryTemplate;
+        Codes findings;
+    } cases[] = {
+        {"this build's 32-bit DLL", dllWith(false, all, true, {}), "Intel;1033", {}},
+        {"this build's x64 DLL", dllWith(true, all, true, {}), "x64;1033", {}},
+        {"no DLL at all", "MZ", "Intel;1033", {"TSL052 error TessalineDll"}},
+        {"an x64 DLL in a 32-bit package",
+         dllWith(true, all, true, {}),
+         "Intel;1033",
+         {"TSL053 error TessalineDll"}},
+        {"a 32-bit DLL in an x64 package",
+         dllWith(false, all, true, {}),
+         "x64;1033",
+         {"TSL053 warning TessalineDll"}},
+        {"another DLL",
+         dllWith(false, {"DllMain", "ScanTable"}, true, {}),
+         "Intel;1033",
+         {"TSL054 error TessalineDll"}},
+        {"an older DLL",
+         dllWith(false, all, true, {0, 9, 9, 0}),
+         "Intel;1033",
+         {"TSL055 warning TessalineDll"}},
+        {"a newer DLL", dllWith(false, all, true, {99, 0, 0, 0}), "Intel;1033", {}},
+        {"a DLL without a version", dllWith(false, all, false, {}), "Intel;1033", {}},
+    };
+    for (const auto& c : cases) {
+        WriteSkeleton();
+        WriteLinks(authoringtest::kDemoLinks);
+        std::ofstream(dll, std::ios::binary) << c.bytes;
+        ASSERT_EQ(Add(), 0) << c.what << ": " << err;
+        SetTemplate(c.summaryTemplate);
+        EXPECT_EQ(authoringtest::Summary(Check()), c.findings) << c.what;
+    }
+    const tessaline::Findings findings = Check();
+    ASSERT_EQ(findings.All().size(), 0u);
+    WriteSkeleton();
+    std::ofstream(dll, std::ios::binary) << dllWith(false, {"ScanTable"}, true, {});
+    ASSERT_EQ(Add(), 0) << err;
+    EXPECT_EQ(Check().All().at(0).message,
+              L"TessalineDll does not export CreateLinks, RemoveLinks, ReTargetLinks: the "
+              L"actions that call them fail and the installation stops");
 }
 
 TEST_F(CheckCommand, PrintsEachFindingWithItsFixForPeopleAndAsJson) {

@@ -3,11 +3,12 @@
 # product, msibuild imports the library's pieces from the IDT files of
 # examples/ (the sequence rows appended to the package's own), and the
 # package that results passes tessaline check without a finding.
-# Usage: idt-route-test.sh TESSALINE   Exit: 0 pass, 1 fail, 77 skip (no
+# Usage: idt-route-test.sh TESSALINE MAKE_TEST_DLL   Exit: 0 pass, 1 fail, 77 skip (no
 # wixl, msibuild or msiinfo; with CI=true a skip is a failure).
 set -euo pipefail
 
 tessaline=$(realpath "$1")
+make_test_dll=$(realpath "$2")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tests/support/script-test.sh"
 require_tools "IDT route test" wixl msibuild msiinfo
@@ -15,7 +16,7 @@ make_work_dir tessaline-idt-test
 cd "$work"
 cp "$root"/examples/{demo.wxs,readme.txt,app.txt,Binary.idt,CustomAction.idt,Tessaline.idt,_Validation.idt} .
 mkdir Binary
-printf 'MZ' >Binary/TessalineDll.ibd  # msibuild reads the stream from Binary/
+"$make_test_dll" Binary/TessalineDll.ibd x86  # msibuild reads the stream from Binary/
 wixl -a x86 -o demo.msi demo.wxs
 { msiinfo export demo.msi InstallExecuteSequence
   cat "$root/examples/InstallExecuteSequence.rows"; } >InstallExecuteSequence.idt

@@ -2,25 +2,25 @@
 # The built tessaline on packages wixl builds, as an author uses it from dist/:
 # add picks the DLL by the package's platform, check finds nothing, a second
 # add changes nothing, the simulator makes the links; and the refusals.
-# Usage: wixl-test.sh TESSALINE TESSALINE_SIM
+# Usage: wixl-test.sh TESSALINE TESSALINE_SIM MAKE_TEST_DLL
 # Exit status: 0 pass, 1 failure, 77 skipped (no wixl or msiinfo; a failure
 # with CI=true).
 set -uo pipefail
 tessaline_built=$1
 sim=$2
+make_test_dll=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
 source "$root/tests/support/script-test.sh"
 require_tools "tessaline wixl test" wixl msiinfo
 make_work_dir tessaline-wixl-test
 
-# dist/ as setup lays it out, with stand-in DLLs: PE headers and nothing more.
-# pe MACHINE: the 0x80 bytes of a PE header for that machine (two bytes, octal).
-pe() { printf 'MZ'; head -c 58 /dev/zero; printf '\100\0\0\0PE\0\0'"$1"; head -c 58 /dev/zero; }
+# dist/ as setup lays it out, with test DLLs: the headers, exports and version
+# of this build's DLLs and nothing more.
 mkdir -p "$work/dist/bin" "$work/dist/x86" "$work/dist/x64"
 cp "$tessaline_built" "$work/dist/bin/tessaline"
-pe '\114\001' >"$work/dist/x86/Tessaline.dll"
-pe '\144\206' >"$work/dist/x64/Tessaline.dll"
+"$make_test_dll" "$work/dist/x86/Tessaline.dll" x86 || fail "make-test-dll"
+"$make_test_dll" "$work/dist/x64/Tessaline.dll" x64 || fail "make-test-dll"
 tessaline=$work/dist/bin/tessaline
 
 cp "$root/examples/demo.wxs" "$root/examples/readme.txt" "$root/examples/app.txt" "$work/"

@@ -76,8 +76,8 @@ void InstallerSteps::PlaceDirectories(std::vector<std::wstring>& notes) {
 // never is.
 void InstallerSteps::PlaceFilesAndComponents() {
     const bool removing = IsRemoveAll(GetProperty(session_, L"REMOVE"));
-    const bool changing = GetProperty(session_, L"Installed").empty() ||
-                          !GetProperty(session_, L"REINSTALL").empty();
+    const bool changing =
+        GetProperty(session_, L"Installed").empty() || !GetProperty(session_, L"REINSTALL").empty();
     std::map<std::wstring, std::wstring> references;
     std::map<std::wstring, std::wstring> folders;  // component -> its folder
     for (const ComponentRow& component : files_.components) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "FileNames.h"
+#include "tools/package/FileNames.h"
 #include "platform/posix/FileSystemPaths.h"
 #include "tools/package/LongName.h"
 #include "tools/package/PackageSession.h"
@@ -13,7 +13,9 @@
 
 namespace tessalinesim {
 
+using package::FolderKey;
 using package::GetProperty;
+using package::IsPlainName;
 using package::IsRemoveAll;
 
 namespace {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "DllChoice.h"
+#include "DllImage.h"
 #include "LinksFile.h"
 #include "PackageEditor.h"
 #include "Recipe.h"
@@ -91,7 +92,7 @@ bool ChooseDll(PackageEditor& editor, const Options& options, const std::string&
         }
     }
 
-    const DllMachine machine = ReadDllMachine(dll);
+    const DllMachine machine = ReadDllImage(ReadFileBytes(dll)).machine;
     const std::string warning = "tessaline add: warning: '" + dll + "' ";
     if (machine == DllMachine::NotADll)
         err << warning << "is not a Windows DLL; it is added as it is\n";

@@ -1,6 +1,7 @@
 #include "CheckCommand.h"
 
 #include "CheckActions.h"
+#include "CheckLibraryDll.h"
 #include "CheckLinks.h"
 #include "CheckSetters.h"
 #include "CheckTable.h"
@@ -62,6 +63,7 @@ Findings CheckPackage(MSIHANDLE database) {
     Findings findings;
     const PackageView view = ReadPackageView(database);
     CheckCustomActions(view, findings);
+    CheckLibraryDll(view, findings);
     CheckSequence(view, findings);
     if (!CheckTableDefinition(view, findings))
         return findings;

@@ -65,8 +65,8 @@ void CheckLateSetters(const PackageView& package, const std::vector<LinkTableRow
         for (size_t i = 0; i < rows.size(); ++i) {
             for (const std::wstring& name : set) {
                 if (references[i].Reads(name)) {
-                    readers += (readers.empty() ? L"" : L", ") + rows[i].key + L" ([" + name +
-                               L"])";
+                    readers +=
+                        (readers.empty() ? L"" : L", ") + rows[i].key + L" ([" + name + L"])";
                     break;
                 }
             }
