@@ -63,7 +63,7 @@ std::string TestDllBytes(const TestDll& dll) {
         for (unsigned b = 0; b < 4; ++b)
             section[at + b] = static_cast<char>((value >> (8 * b)) & 0xFF);
     };
-    put(24, static_cast<uint32_t>(dll.exports.size()));  // NumberOfNames
+    put(24, static_cast<uint32_t>(dll.exports.size()));       // NumberOfNames
     put(32, kSectionRva + static_cast<uint32_t>(addresses));  // AddressOfNames
     if (dll.withVersion) {
         std::array<unsigned, 4> version = dll.version;

@@ -12,8 +12,7 @@ namespace testsupport {
 struct TestDll {
     bool x64 = false;
     // The library's four actions, unless a test says otherwise.
-    std::vector<std::string> exports = {"ScanTable", "CreateLinks", "RemoveLinks",
-                                        "ReTargetLinks"};
+    std::vector<std::string> exports = {"ScanTable", "CreateLinks", "RemoveLinks", "ReTargetLinks"};
     bool withVersion = true;
     std::array<unsigned, 4> version = {};  // FILEVERSION; zero: this build's own
 };

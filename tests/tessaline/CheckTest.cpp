@@ -4,6 +4,7 @@
 
 #include "AuthoringFixture.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "tests/support/TestDll.h"
@@ -189,9 +190,11 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
         {"a relative link path",
          {SetLink(L"Symlink_", L"links\\current")},
          {"TSL033 error CurrentLink"}},
+        // Windows reads a relative target from the link's folder.
+        {"a relative target", {SetLink(L"Target_", L"Apps\\App 1.2")}, {}},
         {"a UNC path collapsed by nothing", {SetLink(L"Symlink_", L"\\\\server\\share\\x")}, {}},
         {"an environment variable",
-         {SetLink(L"Target_", L"[%ProgramFiles]\\App")},
+         {SetLink(L"Target_", L"[%ProgramFiles]\\Demo\\Apps\\App 1.2")},
          {"TSL034 warning CurrentLink"}},
         {"a per-user folder in a per-machine package",
          {SetLink(L"Symlink_", L"[AppDataFolder]Demo\\current")},
@@ -213,13 +216,44 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
           L"INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('SetFlag', 1000)",
           SetLink(L"Condition_", L"DEMO_FLAG")},
          {}},
+        {"a misspelt file name in the package's folder",
+         WithFile({SetLink(L"Target_", L"[APP12DIR]ap.txt", L"ReadmeLink")}),
+         {"TSL056 warning ReadmeLink"}},
+        // In App 1.2, which CurrentLink targets: inside its target too.
+        {"a link path that is one of the package's files",
+         WithFile({SetLink(L"Symlink_", L"[APP12DIR]APP.TXT", L"ReadmeLink")}),
+         {"TSL042 warning ReadmeLink", "TSL057 error ReadmeLink"}},
+        {"a link path that is one of the package's folders",
+         WithFile({SetLink(L"Symlink_", L"[APPSDIR]App 1.2\\", L"ReadmeLink")}),
+         {"TSL057 error ReadmeLink"}},
+        {"a character Windows refuses",
+         {SetLink(L"Symlink_", L"[INSTALLDIR]a<b")},
+         {"TSL058 error CurrentLink"}},
+        {"a stream name",
+         {SetLink(L"Symlink_", L"[INSTALLDIR]current:x")},
+         {"TSL058 error CurrentLink"}},
+        {"a name over 255 characters",
+         {SetLink(L"Symlink_", L"\\\\?\\C:\\" + std::wstring(256, L'n'))},
+         {"TSL058 error CurrentLink"}},
+        {"a path over the limit",
+         {SetLink(L"Symlink_", L"[INSTALLDIR]" + std::wstring(230, L'n') + L"\\current")},
+         {"TSL058 error CurrentLink"}},
+        {"a trailing dot",
+         {SetLink(L"Symlink_", L"[INSTALLDIR]current.")},
+         {"TSL059 warning CurrentLink"}},
+        {"a re-targeted link's target directly in a standard folder",
+         {SetLink(L"Target_", L"[ProgramFilesFolder]App 1.2")},
+         {"TSL061 warning CurrentLink"}},
+        {"a re-targeted link's target without a version",
+         {SetLink(L"Target_", L"[APPSDIR]Application")},
+         {"TSL062 warning CurrentLink"}},
         {"a component's folder",
          WithFile({SetLink(L"Target_", L"[$App12]")}),
          {"TSL036 error CurrentLink"}},
         // The installer gives a file's path in every pass, a removal too.
-        {"a file's path", WithFile({SetLink(L"Target_", L"[#App12File]")}), {}},
+        {"a file's path", WithFile({SetLink(L"Target_", L"[#App12File]", L"ReadmeLink")}), {}},
         {"a short file path, read as the long one",
-         WithFile({SetLink(L"Target_", L"[!App12File]")}),
+         WithFile({SetLink(L"Target_", L"[!App12File]", L"ReadmeLink")}),
          {}},
         {"a file key that names no file",
          WithFile({SetLink(L"Target_", L"[#App13File]")}),
@@ -237,17 +271,63 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
          {SetLink(L"Exclude_", L"App*beta")},
          {"TSL040 warning CurrentLink"}},
         {"a control character in a path",
-         {SetLink(L"Target_", L"[INSTALLDIR]a\x01")},
-         {"TSL041 error CurrentLink"}},
+         {SetLink(L"Target_", L"[INSTALLDIR]a\x01", L"ReadmeLink")},
+         {"TSL041 error ReadmeLink", "TSL058 error ReadmeLink"}},
     };
     for (const auto& c : cases) {
         WriteAddedPackage();
         Change(c.change);
         EXPECT_EQ(authoringtest::Summary(Check()), c.findings) << c.fault;
-        const bool errors =
-            !c.findings.empty() && c.findings[0].find(" error ") != std::string::npos;
+        const bool errors = std::any_of(c.findings.begin(), c.findings.end(), [](const auto& f) {
+            return f.find(" error ") != std::string::npos;
+        });
         EXPECT_EQ(Run({"check", package}), errors ? 1 : 0) << c.fault << "\n" << out;
     }
+}
+
+// The 64-bit folders are no place for a 32-bit package's links.
+TEST_F(CheckCommand, SixtyFourBitFoldersInAThirtyTwoBitPackage) {
+    for (const wchar_t* folder :
+         {L"[System64Folder]", L"[ProgramFiles64Folder]", L"[CommonFiles64Folder]"}) {
+        WriteAddedPackage();
+        SetTemplate("Intel;1033");
+        Change({SetLink(L"Symlink_", folder + std::wstring(L"Demo\\current"))});
+        EXPECT_EQ(authoringtest::Summary(Check()), Codes{"TSL060 error CurrentLink"})
+            << unicode::WideToUtf8(folder);
+    }
+    WriteSkeleton();
+    WriteLinks(
+        "Id,Symlink,Target,Condition,ReTarget,Exclude\n"
+        "Tool,[System64Folder]demo.dll,[INSTALLDIR]readme.txt,,,\n");
+    std::ofstream(dll, std::ios::binary) << testsupport::TestDllBytes([] {
+        testsupport::TestDll x64;
+        x64.x64 = true;
+        return x64;
+    }());
+    ASSERT_EQ(Add(), 0) << err;
+    SetTemplate("x64;1033");
+    EXPECT_EQ(authoringtest::Summary(Check()), Codes{}) << "a 64-bit package";
+}
+
+// A link inside the targets of other rows names every one of them, and
+// speaks of re-targeting for those that may be re-targeted only.
+TEST_F(CheckCommand, ALinkInsideOtherTargetsNamesEachAndReTargetingWhereItApplies) {
+    WriteAddedPackage();
+    Change(
+        {L"INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`) VALUES ('Second', "
+         L"'[INSTALLDIR]second', '[APPSDIR]App 1.2')",
+         AddLink(L"InTarget", L"[APPSDIR]App 1.2\\bin\\tool")});
+    const tessaline::Findings findings = Check();
+    ASSERT_EQ(authoringtest::Summary(findings), Codes{"TSL042 warning InTarget"});
+    EXPECT_EQ(findings.All()[0].message,
+              L"InTarget has its link path inside the target of CurrentLink, LegacyLink, Second: "
+              L"its link keeps that folder from looking gone, so RemoveLinks may keep "
+              L"CurrentLink, LegacyLink, Second, and making it after the folder has gone makes "
+              L"the folder anew, so ReTargetLinks never re-points CurrentLink");
+
+    Change({SetLink(L"ReTarget_", L"0")});
+    EXPECT_EQ(Check().All().at(0).message.find(L"ReTargetLinks"), std::wstring::npos)
+        << "no row left that re-targets";
 }
 
 // A rollback placed after the action it undoes is also on the wrong side of

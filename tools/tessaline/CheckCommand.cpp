@@ -2,6 +2,7 @@
 
 #include "CheckActions.h"
 #include "CheckLibraryDll.h"
+#include "CheckLinkPaths.h"
 #include "CheckLinks.h"
 #include "CheckSetters.h"
 #include "CheckTable.h"
@@ -79,6 +80,7 @@ Findings CheckPackage(MSIHANDLE database) {
     PrepareScanSession(database, session.MsiHandle(), package::Mode::Install, {},
                        DirectoryTiming::First, scanSequenced);
     CheckLinks(view, session.MsiHandle(), rows, findings);
+    CheckLinkPaths(view, session.MsiHandle(), rows, findings);
     CheckLateSetters(view, rows, findings);
     return findings;
 }

@@ -34,17 +34,20 @@ std::set<std::wstring> LibraryBinaries(const PackageView& package) {
 
 void CheckMachine(const std::wstring& binary, DllMachine machine, PackagePlatform platform,
                   Findings& findings) {
-    const std::wstring fix = L"add the DLL of the package's platform: tessaline add (it takes "
-                             L"dist/x86 or dist/x64 by the summary's Template)";
+    const std::wstring fix =
+        L"add the DLL of the package's platform: tessaline add (it takes "
+        L"dist/x86 or dist/x64 by the summary's Template)";
     if (platform == PackagePlatform::X86 && machine != DllMachine::X86)
         findings.Error("TSL053", kBinary, binary,
-                       binary + L" is not a 32-bit DLL, and the package is a 32-bit one: the "
-                                L"installer cannot load it",
+                       binary +
+                           L" is not a 32-bit DLL, and the package is a 32-bit one: the "
+                           L"installer cannot load it",
                        fix);
     else if (platform == PackagePlatform::X64 && machine == DllMachine::X86)
         findings.Warning("TSL053", kBinary, binary,
-                         binary + L" is a 32-bit DLL in a 64-bit package: it sees the file-system "
-                                  L"redirection of 32-bit processes (System32 reads as SysWOW64)",
+                         binary +
+                             L" is a 32-bit DLL in a 64-bit package: it sees the file-system "
+                             L"redirection of 32-bit processes (System32 reads as SysWOW64)",
                          fix);
     else if (platform == PackagePlatform::X64 && machine != DllMachine::X64)
         findings.Error("TSL053", kBinary, binary,
@@ -61,8 +64,9 @@ void CheckLibraryDll(const PackageView& package, Findings& findings) {
         const DllImage image = ReadDllImage(bytes);
         if (image.machine == DllMachine::NotADll) {
             findings.Error("TSL052", kBinary, binary,
-                           binary + L" is not a Windows DLL: the installer cannot load the "
-                                    L"library's actions from it",
+                           binary +
+                               L" is not a Windows DLL: the installer cannot load the "
+                               L"library's actions from it",
                            L"add Tessaline.dll: tessaline add (or --dll FILE)");
             continue;
         }
