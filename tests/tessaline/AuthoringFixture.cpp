@@ -53,6 +53,7 @@ void AuthoringFixture::WriteSkeleton(const std::vector<std::string>& extra) {
         package::CreateTableSql(package::kBinaryTable),
         "INSERT INTO `Property` (`Property`, `Value`) VALUES ('ProductName', 'Demo')",
         "INSERT INTO `Property` (`Property`, `Value`) VALUES ('ALLUSERS', '1')",
+        "INSERT INTO `Property` (`Property`, `Value`) VALUES ('DEMO_LEGACY_LINK', '0')",
         "INSERT INTO `Directory` (`Directory`, `DefaultDir`) VALUES ('TARGETDIR', 'SourceDir')",
         "INSERT INTO `Directory` (`Directory`, `Directory_Parent`, `DefaultDir`) VALUES "
         "('ProgramFilesFolder', 'TARGETDIR', '.')",

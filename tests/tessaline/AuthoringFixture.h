@@ -27,7 +27,8 @@ class AuthoringFixture : public testsupport::StandInTest {
 protected:
     AuthoringFixture();
 
-    // The product skeleton: Property, Directory (INSTALLDIR is
+    // The product skeleton: Property (ALLUSERS 1, DEMO_LEGACY_LINK 0),
+    // Directory (INSTALLDIR is
     // C:\Program Files (x86)\Demo\, APPSDIR its Apps\), the standard
     // InstallExecuteSequence of a package with files, empty CustomAction and
     // Binary tables; then `extra` statements.

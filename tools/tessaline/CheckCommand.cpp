@@ -1,11 +1,14 @@
 #include "CheckCommand.h"
 
 #include "CheckActions.h"
+#include "CheckInstallContext.h"
 #include "CheckLibraryDll.h"
 #include "CheckLinkPaths.h"
 #include "CheckLinks.h"
+#include "CheckSequenceRows.h"
 #include "CheckSetters.h"
 #include "CheckTable.h"
+#include "CheckUnsetProperties.h"
 #include "JsonText.h"
 #include "LinkTable.h"
 #include "PackageView.h"
@@ -66,6 +69,8 @@ Findings CheckPackage(MSIHANDLE database) {
     CheckCustomActions(view, findings);
     CheckLibraryDll(view, findings);
     CheckSequence(view, findings);
+    CheckSequenceRows(view, findings);
+    CheckInstallContext(view, findings);
     if (!CheckTableDefinition(view, findings))
         return findings;
 
@@ -82,6 +87,7 @@ Findings CheckPackage(MSIHANDLE database) {
     CheckLinks(view, session.MsiHandle(), rows, findings);
     CheckLinkPaths(view, session.MsiHandle(), rows, findings);
     CheckLateSetters(view, rows, findings);
+    CheckUnsetProperties(view, rows, findings);
     return findings;
 }
 

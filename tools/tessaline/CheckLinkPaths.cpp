@@ -67,8 +67,8 @@ PackageLayout ReadLayout(const PackageView& package, MSIHANDLE session) {
     // The folder of `directory` and those above it, to the first standard
     // folder or root (which are not the package's).
     const auto addFolders = [&](std::wstring directory) {
-        for (size_t steps = 0; steps < parents.size() && parents.count(directory) &&
-                               !standard.count(directory);
+        for (size_t steps = 0;
+             steps < parents.size() && parents.count(directory) && !standard.count(directory);
              ++steps) {
             const std::wstring& parent = parents[directory];
             const std::wstring path = package::GetProperty(session, directory);
@@ -80,8 +80,7 @@ PackageLayout ReadLayout(const PackageView& package, MSIHANDLE session) {
     };
     std::map<std::wstring, std::wstring> componentFolders;
     for (const package::ComponentRow& component : tables.components) {
-        componentFolders[component.component] =
-            package::GetProperty(session, component.directory);
+        componentFolders[component.component] = package::GetProperty(session, component.directory);
         addFolders(component.directory);
     }
     for (const package::CreateFolderRow& row : tables.createFolders)
@@ -91,8 +90,8 @@ PackageLayout ReadLayout(const PackageView& package, MSIHANDLE session) {
         if (folder.empty())
             continue;
         layout.fileFolders.insert(FolderKey(folder));
-        layout.files.insert(FolderKey(package::WithTrailingBackslash(folder) +
-                                      package::LongName(file.fileName)));
+        layout.files.insert(
+            FolderKey(package::WithTrailingBackslash(folder) + package::LongName(file.fileName)));
     }
     return layout;
 }
@@ -101,8 +100,8 @@ class PathChecker {
 public:
     PathChecker(const PackageView& package, MSIHANDLE session, Findings& findings)
         : session_(session), findings_(findings), layout_(ReadLayout(package, session)) {
-        thirtyTwoBit_ = PlatformOfTemplate(package::SummaryTemplate(package.database)) ==
-                        PackagePlatform::X86;
+        thirtyTwoBit_ =
+            PlatformOfTemplate(package::SummaryTemplate(package.database)) == PackagePlatform::X86;
         for (const package::StandardFolder& folder : package::StandardFolders()) {
             const std::wstring path = package::GetProperty(session, folder.property);
             if (!path.empty())
