@@ -31,6 +31,7 @@ cat >"$work/product64.wxs" <<'WXS'
            UpgradeCode="0e1f3b52-6a43-4a0e-9a4e-0f2b6b1d3c64">
     <Package InstallerVersion="500" Compressed="yes" InstallScope="perMachine"/>
     <Media Id="1" Cabinet="product.cab" EmbedCab="yes"/>
+    <Property Id="DEMO_LEGACY_LINK" Value="0"/>
     <Directory Id="TARGETDIR" Name="SourceDir">
       <Directory Id="ProgramFiles64Folder">
         <Directory Id="INSTALLDIR" Name="Demo 64">
