@@ -11,6 +11,7 @@
 #include "sources/stdInstallLib/MsiHandle.h"
 #include "tests/support/TestDll.h"
 #include "tools/package/PackageQuery.h"
+#include "tools/package/PackageStreams.h"
 #include "tools/package/StandardTables.h"
 #include "tools/tessaline/CheckCommand.h"
 #include "tools/tessaline/PackageEditor.h"
@@ -99,18 +100,51 @@ void AuthoringFixture::WriteAddedPackage() {
     ASSERT_EQ(Add(), 0) << err;
 }
 
-void AuthoringFixture::Change(const std::vector<std::wstring>& sql) {
+namespace {
+
+// Runs each statement with its values on the package at `path`, through a
+// staged copy as add writes.
+void EditPackage(
+    const std::string& path,
+    const std::vector<std::pair<std::wstring, std::vector<tessaline::SqlValue>>>& statements) {
     std::string error;
     tessaline::StagedFile staged;
-    ASSERT_TRUE(staged.Create(package, error)) << error;
+    ASSERT_TRUE(staged.Create(path, error)) << error;
     {
-        auto editor = tessaline::PackageEditor::Open(package, staged.Path(), error);
+        auto editor = tessaline::PackageEditor::Open(path, staged.Path(), error);
         ASSERT_TRUE(editor) << error;
-        for (const std::wstring& statement : sql)
-            ASSERT_TRUE(editor->Run(statement, {}, error)) << error;
+        for (const auto& statement : statements)
+            ASSERT_TRUE(editor->Run(statement.first, statement.second, error)) << error;
         ASSERT_TRUE(editor->Commit(error)) << error;
     }
     ASSERT_TRUE(staged.PutInPlace(error)) << error;
+}
+
+}  // namespace
+
+void AuthoringFixture::Change(const std::vector<std::wstring>& sql) {
+    std::vector<std::pair<std::wstring, std::vector<tessaline::SqlValue>>> statements;
+    for (const std::wstring& statement : sql)
+        statements.push_back({statement, {}});
+    EditPackage(package, statements);
+}
+
+void AuthoringFixture::InsertStream(const std::wstring& sql, const std::wstring& name,
+                                    const std::string& bytes) {
+    const std::string data = temp.Path() + "/stream.data";
+    std::ofstream(data, std::ios::binary) << bytes;
+    EditPackage(
+        package,
+        {{sql, {tessaline::SqlValue::Text(name), tessaline::SqlValue::StreamFromFile(data)}}});
+    std::filesystem::remove(data);
+}
+
+std::string AuthoringFixture::Binary(const std::wstring& name) const {
+    std::string error;
+    const msistd::CMSIHANDLE database(standin::OpenDatabase(package, &error), true);
+    std::string bytes;
+    package::ReadBinary(database.MsiHandle(), name, bytes);
+    return bytes;
 }
 
 void AuthoringFixture::SetTemplate(const std::string& text) {

@@ -45,6 +45,11 @@ protected:
 
     // Runs `sql` on the package file and writes it back.
     void Change(const std::vector<std::wstring>& sql);
+    // Runs one statement whose two markers take `name` and a stream of
+    // `bytes` ("INSERT INTO `Binary` (`Name`, `Data`) VALUES (?, ?)").
+    void InsertStream(const std::wstring& sql, const std::wstring& name, const std::string& bytes);
+    // The data of the package's Binary row `name`; empty without one.
+    std::string Binary(const std::wstring& name) const;
     // Sets the summary information's Template ("Intel;1033", "x64;1033").
     void SetTemplate(const std::string& text);
     // The rows `query` answers, fields joined by "|".

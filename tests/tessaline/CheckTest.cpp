@@ -464,11 +464,11 @@ TEST_F(CheckCommand, PrintsEachFindingWithItsFixForPeopleAndAsJson) {
 }
 
 TEST_F(CheckCommand, BadUsageAndUnreadablePackagesExitTwo) {
+    // One line, not the whole help.
     EXPECT_EQ(Run({"check"}), 2);
-    EXPECT_EQ(err.substr(0, err.find('\n')), "tessaline: no package given");
-    EXPECT_NE(err.find("Usage: tessaline add"), std::string::npos);
+    EXPECT_EQ(err, "tessaline: no package given (see --help)\n");
     EXPECT_EQ(Run({"check", package, "--links", "x"}), 2);
-    EXPECT_EQ(err.substr(0, err.find('\n')), "tessaline: unknown option '--links' for check");
+    EXPECT_EQ(err, "tessaline: unknown option '--links' for check (see --help)\n");
     EXPECT_EQ(Run({"check", temp.Path() + "/none.msi"}), 2);
     EXPECT_EQ(
         err, "tessaline check: cannot read package '" + temp.Path() + "/none.msi': no such file\n");

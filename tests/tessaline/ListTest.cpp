@@ -329,7 +329,7 @@ TEST_F(ListCommand, TheInstallersOwnPropertiesFollowTheWindowsChosen) {
     EXPECT_EQ(err.substr(0, err.find('\n')),
               "tessaline: unknown Windows '3.1': one of 11, 10, 10-x86, 8.1, 8.1-x86, 8, 8-x86, "
               "7, 7-x86, vista, vista-x86, server2022, server2019, server2016, server2012r2, "
-              "server2012, server2008r2, server2008, server2008-x86");
+              "server2012, server2008r2, server2008, server2008-x86 (see --help)");
 }
 
 TEST_F(ListCommand, PrintsATableOrJsonAndSaysWhenTheTableCannotBeRead) {
@@ -375,7 +375,7 @@ TEST_F(ListCommand, PrintsATableOrJsonAndSaysWhenTheTableCannotBeRead) {
               "and nothing is scheduled\n");
     EXPECT_EQ(Run({"list", package, "--repair", "--uninstall"}), 2);
     EXPECT_EQ(err.substr(0, err.find('\n')),
-              "tessaline: --uninstall and --repair exclude each other");
+              "tessaline: --uninstall and --repair exclude each other (see --help)");
 }
 
 }  // namespace

@@ -111,9 +111,8 @@ grep -q "TSL001.*ScanTable is missing" "$work/plain.out" || fail "check did not 
 "$tessaline" frobnicate >/dev/null 2>"$work/usage.err"
 status=$?
 [ $status -eq 2 ] || fail "an unknown command: exit $status, not 2"
-[ "$(head -n 1 "$work/usage.err")" = "tessaline: unknown command 'frobnicate': add, check or list" ] ||
-  fail "an unknown command: $(head -n 1 "$work/usage.err")"
-grep -q '^Usage: tessaline add' "$work/usage.err" || fail "bad usage prints no usage"
+[ "$(cat "$work/usage.err")" = "tessaline: unknown command 'frobnicate': add, check or list (see --help)" ] ||
+  fail "an unknown command: not the one line: $(cat "$work/usage.err")"
 
 [ "$("$tessaline" --version)" = "tessaline $("$sim" --version | cut -d' ' -f2)" ] ||
   fail "tessaline --version does not name the version tessaline-sim names"

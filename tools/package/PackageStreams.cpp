@@ -24,7 +24,10 @@ bool ReadAll(GInputStream* input, std::string& bytes) {
 }  // namespace
 
 bool ReadBinary(MSIHANDLE database, const std::wstring& name, std::string& bytes) {
-    LibmsiDatabase* native = standin::LibmsiDatabaseOf(database);
+    return ReadBinary(standin::LibmsiDatabaseOf(database), name, bytes);
+}
+
+bool ReadBinary(LibmsiDatabase* native, const std::wstring& name, std::string& bytes) {
     if (!native)
         return false;
     standin::ErrorSlot slot;

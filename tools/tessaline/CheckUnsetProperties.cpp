@@ -27,8 +27,8 @@ std::set<std::wstring> SetByThePackage(const PackageView& package) {
             kind == package::CustomActionKind::SetDirectory)
             names.insert(action.second.source);
     }
-    for (const wchar_t* query : {L"SELECT `Property` FROM `AppSearch`",
-                                 L"SELECT `ActionProperty` FROM `Upgrade`"}) {
+    for (const wchar_t* query :
+         {L"SELECT `Property` FROM `AppSearch`", L"SELECT `ActionProperty` FROM `Upgrade`"}) {
         std::vector<package::Row> rows;
         package::ReadRows(package.database, query, rows);
         for (const package::Row& row : rows)

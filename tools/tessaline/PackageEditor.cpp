@@ -5,6 +5,7 @@
 #include "platform/posix/Libmsi.h"
 #include "platform/posix/LibmsiText.h"
 #include "platform/posix/WideText.h"
+#include "tools/package/PackageStreams.h"
 #include "tools/package/PackageSummary.h"
 
 namespace tessaline {
@@ -141,6 +142,10 @@ bool PackageEditor::HasTable(const std::wstring& table) {
 
 std::wstring PackageEditor::Template() {
     return package::SummaryTemplate(database_);
+}
+
+bool PackageEditor::ReadBinary(const std::wstring& name, std::string& bytes) {
+    return package::ReadBinary(database_, name, bytes);
 }
 
 bool PackageEditor::Run(const std::wstring& sql, const std::vector<SqlValue>& values,
