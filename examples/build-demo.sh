@@ -9,8 +9,9 @@
 #   DLL      Tessaline.dll to embed (the 32-bit one: the package is 32-bit;
 #            tessaline-sim never loads it, so any file does for a simulation)
 #   OUT.msi  the package to write
-# The tessaline command is $TESSALINE, else dist/bin/tessaline, else the one
-# in build/linux. Needs wixl and msibuild (Debian: wixl, msitools) and python3.
+# The tessaline command is $TESSALINE, else bin/tessaline beside examples/
+# (an unpacked dist/), else dist/bin/tessaline, else the one in build/linux.
+# Needs wixl and msibuild (Debian: wixl, msitools) and python3.
 #
 # The same inputs give the same package, byte for byte: the product code and
 # the package code are derived from the inputs (this folder's files, the DLL
@@ -31,7 +32,8 @@ out=$(realpath -m "$2")
 command -v wixl >/dev/null 2>&1 || { echo "$0: wixl not found" >&2; exit 1; }
 tessaline=${TESSALINE:-}
 if [ -z "$tessaline" ]; then
-  for candidate in "$root/dist/bin/tessaline" "$root/build/linux/tools/tessaline/tessaline"; do
+  for candidate in "$root/bin/tessaline" "$root/dist/bin/tessaline" \
+                   "$root/build/linux/tools/tessaline/tessaline"; do
     if [ -x "$candidate" ]; then tessaline=$candidate; break; fi
   done
 fi

@@ -2,10 +2,14 @@
 # The Tessaline demo, run through tessaline-sim on a temporary drive C:.
 #
 # Usage: scripts/demo.sh [--sim PATH] [--dll PATH] [--msi PATH]
-#   --sim  tessaline-sim (default: build/linux/tools/tessaline-sim/tessaline-sim)
+#   --sim  tessaline-sim (default: bin/tessaline-sim of an unpacked dist/, else
+#          build/linux/tools/tessaline-sim/tessaline-sim)
 #   --msi  the demo package (default: built now by examples/build-demo.sh)
-#   --dll  the DLL to build it with (default: the first of dist/x86/Tessaline.dll,
-#          dist/Tessaline.dll, build/win32/module/Tessaline.dll)
+#   --dll  the DLL to build it with (default: the first of x86/Tessaline.dll of
+#          an unpacked dist/, dist/x86/Tessaline.dll, dist/Tessaline.dll,
+#          build/win32/module/Tessaline.dll)
+# It runs the same from the source tree and from an unpacked dist/, which
+# holds scripts/ and examples/ beside bin/ and x86/.
 #
 # tessaline-sim lays out and removes the package's own files (InstallFiles,
 # RemoveFiles) in their places among the Tessaline actions. Steps:
@@ -22,6 +26,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 sim=$root/build/linux/tools/tessaline-sim/tessaline-sim
+[ -x "$root/bin/tessaline-sim" ] && sim=$root/bin/tessaline-sim
 dll=
 msi=
 while [ $# -gt 0 ]; do
@@ -39,8 +44,8 @@ trap 'rm -rf "$work"' EXIT
 
 if [ -z "$msi" ]; then
   if [ -z "$dll" ]; then
-    for candidate in "$root/dist/x86/Tessaline.dll" "$root/dist/Tessaline.dll" \
-                     "$root/build/win32/module/Tessaline.dll"; do
+    for candidate in "$root/x86/Tessaline.dll" "$root/dist/x86/Tessaline.dll" \
+                     "$root/dist/Tessaline.dll" "$root/build/win32/module/Tessaline.dll"; do
       if [ -f "$candidate" ]; then dll=$candidate; break; fi
     done
   fi

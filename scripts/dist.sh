@@ -4,6 +4,7 @@
 #   x86/Tessaline.dll, x64/Tessaline.dll    the DLLs, each with its .debug file
 #   bin/tessaline, bin/tessaline-sim        the authoring command and the simulator (Linux)
 #   demo.msi                                the demo package
+#   examples/, scripts/demo.sh              its sources and the demo, which run from dist/ too
 #   LICENSE, THIRD-PARTY-NOTICES.txt, bin/THIRD-PARTY-NOTICES.txt
 #   sbom.spdx.json                          the bill of materials (scripts/sbom.py)
 #   SHA256SUMS                              of every other file, written last
@@ -82,6 +83,11 @@ done
 ship "$root/build/linux/tools/tessaline/tessaline" bin -s
 ship "$root/build/linux/tools/tessaline-sim/tessaline-sim" bin -s
 TESSALINE=$dist/bin/tessaline bash "$root/examples/build-demo.sh" "$dist/x86/Tessaline.dll" "$dist/demo.msi"
+mkdir -p "$dist/examples" "$dist/scripts"
+cp "$root"/examples/{build-demo.sh,demo.wxs,links.csv,readme.txt,app.txt} "$dist/examples/"
+cp "$root"/examples/{Binary.idt,CustomAction.idt,Tessaline.idt,_Validation.idt} "$dist/examples/"
+cp "$root/examples/InstallExecuteSequence.rows" "$dist/examples/"
+cp "$root/scripts/demo.sh" "$dist/scripts/"
 cp "$root/LICENSE" "$root/THIRD-PARTY-NOTICES.txt" "$dist/"
 cp "$root/tools/THIRD-PARTY-NOTICES.txt" "$dist/bin/"
 

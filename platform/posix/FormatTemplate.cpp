@@ -33,6 +33,9 @@
 //   nothing); with no "}}" after it, every brace from there on is plain text
 //   ("{{[1]}" gives "{{hoo}"), as Windows answers.
 // - "[]" in a session is a reference to nothing: it gives nothing.
+// - "[#file]", "[!file]" and "[$component]" ask the lookup for the name with
+//   its mark; a lookup over plain properties knows none, so they give
+//   nothing, as before costing.
 // - With no session (no property lookup) only "[n]" is replaced: "[Name]",
 //   "[%ENV]", "[\c]", "[~]" and "[]" stay as written. Groups still act; a
 //   group holding a reference that stays as written keeps its braces around
@@ -360,13 +363,11 @@ private:
         case L'%':
             return {ReadEnvironmentVariable(name.substr(1)).value_or(std::wstring()), true, false,
                     false, true};
-        case L'#':  // file paths, component directories: known only after costing
-        case L'!':
-        case L'$':
-            return {std::wstring(), true, false};
         default:
             break;
         }
+        // "[#file]", "[!file]" and "[$component]" reach the lookup with their
+        // mark: the session answers them once costing has placed the package.
         std::wstring value;
         if (!*properties_ || !(*properties_)(name, value))
             value.clear();

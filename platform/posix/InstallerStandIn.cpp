@@ -68,6 +68,11 @@ MSIHANDLE OpenDatabase(const std::string& path, std::string* error) {
     return Table().Add(std::move(database));
 }
 
+_LibmsiDatabase* LibmsiDatabaseOf(MSIHANDLE database) {
+    const auto found = Table().Find<MsiDatabase>(database);
+    return found ? found->Native() : nullptr;
+}
+
 MSIHANDLE CreateSession(MSIHANDLE database) {
     std::shared_ptr<MsiDatabase> active;
     if (database != 0) {
@@ -91,6 +96,14 @@ MSIHANDLE CreateDeferredSession(std::shared_ptr<const CompactText> customActionD
 std::shared_ptr<const CompactText> SharedProperty(MSIHANDLE session, const std::wstring& name) {
     auto found = Table().Find<MsiSession>(session);
     return found ? found->PropertyValue(name) : nullptr;
+}
+
+bool SetCostedReferences(MSIHANDLE session, std::map<std::wstring, std::wstring> references) {
+    auto found = Table().Find<MsiSession>(session);
+    if (!found)
+        return false;
+    found->SetCostedReferences(std::move(references));
+    return true;
 }
 
 std::vector<std::wstring> InstallerLog(MSIHANDLE session) {

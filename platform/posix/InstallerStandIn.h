@@ -4,12 +4,15 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CompactText.h"
 #include "MsiApi.h"
+
+struct _LibmsiDatabase;
 
 namespace standin {
 
@@ -29,6 +32,11 @@ bool WritePackage(const std::string& path, const std::vector<std::string>& sql,
 // Opens a real .msi file read-only. 0 when it cannot be opened.
 MSIHANDLE OpenDatabase(const std::string& path, std::string* error = nullptr);
 
+// The libmsi database behind an open database handle, for the tools'
+// reading of what the msi.dll calls here do not offer (a Binary row's
+// stream); null for any other handle. It lives while the handle does.
+_LibmsiDatabase* LibmsiDatabaseOf(MSIHANDLE database);
+
 // An immediate session over `database` (0: no active database). The session
 // keeps its own reference to the database; the caller closes both handles.
 // 0 when `database` is not an open database handle.
@@ -46,6 +54,13 @@ MSIHANDLE CreateDeferredSession(std::shared_ptr<const CompactText> customActionD
 // The value of property `name` of `session` as the session holds it, shared
 // rather than copied; null when it is unset or the handle is no session.
 std::shared_ptr<const CompactText> SharedProperty(MSIHANDLE session, const std::wstring& name);
+
+// What "[#file]", "[!file]" and "[$component]" format to in `session` once
+// costing has placed the package's files and components: keys with their
+// mark ("#File", "!File", "$Component"); a reference to anything else
+// formats to nothing, as every such reference does before costing. False
+// when the handle is no session.
+bool SetCostedReferences(MSIHANDLE session, std::map<std::wstring, std::wstring> references);
 
 // The lines that MsiProcessMessage(INSTALLMESSAGE_INFO) wrote into the
 // session's log, each already formatted, in order. Empty for a handle that is

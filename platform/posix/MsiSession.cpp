@@ -3,6 +3,11 @@
 namespace standin {
 namespace {
 
+// "#file", "!file", "$component": what costing places, not a property.
+bool IsCostedReference(const std::wstring& name) {
+    return !name.empty() && (name[0] == L'#' || name[0] == L'!' || name[0] == L'$');
+}
+
 bool ReadableWhenDeferred(const std::wstring& name) {
     return name == L"CustomActionData" || name == L"ProductCode" || name == L"UserSID";
 }
@@ -51,9 +56,22 @@ std::shared_ptr<const CompactText> MsiSession::PropertyValue(const std::wstring&
     return found == properties_.end() ? nullptr : found->second;
 }
 
+void MsiSession::SetCostedReferences(std::map<std::wstring, std::wstring> references) {
+    std::lock_guard<std::mutex> guard(lock_);
+    costedReferences_ = std::move(references);
+}
+
 PropertyLookup MsiSession::Lookup() const {
     std::shared_ptr<const MsiSession> session = shared_from_this();
     return [session](const std::wstring& name, std::wstring& value) {
+        if (IsCostedReference(name)) {
+            std::lock_guard<std::mutex> guard(session->lock_);
+            const auto found = session->costedReferences_.find(name);
+            const bool known = session->kind_ == Kind::Immediate &&
+                               found != session->costedReferences_.end() && !found->second.empty();
+            value = known ? found->second : std::wstring();
+            return known;
+        }
         return session->GetProperty(name, value);
     };
 }

@@ -39,8 +39,14 @@ public:
     bool GetProperty(const std::wstring& name, std::wstring& value) const;
     // The same, without a copy of the text: null where GetProperty is false.
     std::shared_ptr<const CompactText> PropertyValue(const std::wstring& name) const;
-    // GetProperty as a lookup for the formatter and the condition evaluator.
-    // It holds a reference to the session, so it outlives the handle.
+    // What "[#file]", "[!file]" and "[$component]" format to (keys with their
+    // mark), set once costing has placed the package; a deferred session has
+    // none.
+    void SetCostedReferences(std::map<std::wstring, std::wstring> references);
+
+    // GetProperty as a lookup for the formatter and the condition evaluator;
+    // a name that starts with '#', '!' or '$' is a costed reference. It holds
+    // a reference to the session, so it outlives the handle.
     PropertyLookup Lookup() const;
 
     // With a sink, each line goes to it as it is written and none is kept.
@@ -57,6 +63,7 @@ private:
     const std::shared_ptr<MsiDatabase> database_;
     mutable std::mutex lock_;
     std::map<std::wstring, std::shared_ptr<const CompactText>> properties_;
+    std::map<std::wstring, std::wstring> costedReferences_;
     std::vector<std::wstring> log_;
     LogSink sink_;
 };

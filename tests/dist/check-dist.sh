@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs scripts/dist.sh into a temporary folder and checks what it made:
 #  - exactly the files README.md's table of dist/ names;
-#  - SHA256SUMS lists every other file, and each sum holds.
+#  - SHA256SUMS lists every other file, and each sum holds;
+#  - copied elsewhere, its demo builds and runs without the source tree.
 # Usage: check-dist.sh
 # Exit status: 0 pass, 1 failure, 77 skipped (no wixl or msibuild for the
 # demo package; with CI=true a failure).
@@ -29,6 +30,15 @@ if [ "$summed" != "$(grep -vx SHA256SUMS <<<"$made")" ]; then
 fi
 if ! (cd "$work/dist" && sha256sum --quiet -c SHA256SUMS); then
   echo "FAIL: a sum of SHA256SUMS does not hold"
+  failures=$((failures + 1))
+fi
+
+# Unpacked elsewhere, away from the source tree, the demo builds and runs.
+cp -r "$work/dist" "$work/unpacked"
+if ! (cd "$work/unpacked" && bash examples/build-demo.sh x86/Tessaline.dll "$work/built.msi" &&
+        bash scripts/demo.sh) >"$work/demo.out" 2>&1; then
+  echo "FAIL: the demo does not run from an unpacked dist/:"
+  tail -n 20 "$work/demo.out"
   failures=$((failures + 1))
 fi
 

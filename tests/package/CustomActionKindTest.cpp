@@ -29,8 +29,14 @@ TEST(CustomActionKind, ClassifiesByTypeBitsAndEntryPoint) {
         {L"2", L"ScanTable", CustomActionKind::NotPerformed},   // an EXE in the Binary table
         {L"17", L"ScanTable", CustomActionKind::NotPerformed},  // a DLL installed as a file
         {L"51", L"[A]x", CustomActionKind::SetProperty},
-        {L"307", L"[A]x", CustomActionKind::SetProperty},  // 51 + first sequence
-        {L"1075", L"x", CustomActionKind::NotPerformed},   // 51 in the script: not valid
+        {L"307", L"[A]x", CustomActionKind::SetProperty},   // 51 + first sequence
+        {L"1075", L"x", CustomActionKind::NotPerformed},    // 51 in the script: not valid
+        {L"8243", L"[A]x", CustomActionKind::SetProperty},  // 51 + hide the target
+        {L"35", L"[ProgramFilesFolder]App", CustomActionKind::SetDirectory},
+        {L"99", L"x", CustomActionKind::SetDirectory},    // 35 + ignore the return code
+        {L"291", L"x", CustomActionKind::SetDirectory},   // 35 + first sequence
+        {L"1059", L"x", CustomActionKind::NotPerformed},  // 35 in the script: not valid
+        {L"34", L"x", CustomActionKind::NotPerformed},    // an EXE in a directory
         {L"", L"ScanTable", CustomActionKind::NotPerformed},
         {L"one", L"ScanTable", CustomActionKind::NotPerformed},
         {L"1x", L"ScanTable", CustomActionKind::NotPerformed},

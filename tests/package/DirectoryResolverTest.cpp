@@ -97,4 +97,34 @@ TEST(DirectoryResolver, LeavesOutWhatCannotBePlacedAndSaysWhy) {
     EXPECT_NE(problems[1].find(L"its own ancestor"), std::wstring::npos) << problems[1];
 }
 
+// A chain as deep as a damaged or hostile table may hold, each level named
+// "d": resolved in a loop, not by recursion, and placed down to the longest
+// path, the levels below left out with one line.
+TEST(DirectoryResolver, ADeepChainNeitherRecursesNorGrowsBeyondTheLongestPath) {
+    constexpr int kDepth = 50000;
+    std::vector<DirectoryRow> rows = {{L"TARGETDIR", L"", L"SourceDir"}};
+    for (int level = 1; level <= kDepth; ++level)
+        rows.push_back({L"D" + std::to_wstring(level),
+                        level == 1 ? L"TARGETDIR" : L"D" + std::to_wstring(level - 1), L"d"});
+    std::vector<std::wstring> problems;
+    const auto paths = Resolve(rows, {}, &problems);
+    // "C:\" and "d\" for each level placed.
+    const size_t placedLevels = (package::kLongestPath - 3) / 2;
+    EXPECT_EQ(paths.size(), 1 + placedLevels);
+    EXPECT_EQ(paths.at(L"D" + std::to_wstring(placedLevels)).size(), 3 + 2 * placedLevels);
+    EXPECT_EQ(paths.count(L"D" + std::to_wstring(placedLevels + 1)), 0u);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(L"'D" + std::to_wstring(placedLevels + 1) + L"'"),
+              std::wstring::npos)
+        << problems[0];
+
+    // The same depth closed into a cycle: one line, nothing placed.
+    rows.erase(rows.begin());
+    rows[0].parent = L"D" + std::to_wstring(kDepth);
+    problems.clear();
+    EXPECT_TRUE(Resolve(rows, {}, &problems).empty());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(L"its own ancestor"), std::wstring::npos) << problems[0];
+}
+
 }  // namespace

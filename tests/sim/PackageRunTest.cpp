@@ -62,9 +62,59 @@ TEST_F(PackageRun, ActionsRunElevatedUnlessAsUser) {
         << out;
     EXPECT_FALSE(Exists("current"));
 
-    ASSERT_EQ(Run({"--as-user"}), 0) << err;
+    // A user who may make symbolic links (a policy grants it).
+    ASSERT_EQ(Run({"--as-user", "--symlink-privilege"}), 0) << err;
     EXPECT_TRUE(Printed("Tessaline:CreateLinks: Success: link is created")) << out;
     EXPECT_TRUE(IsLink("current"));
+}
+
+// Who runs the deferred actions, and with which privilege: elevated in a
+// per-machine installation; as the user in a per-user one (ALLUSERS empty,
+// or 2 with MSIINSTALLPERUSER=1 from Windows 7 on) and with --as-user, where
+// the user lacks the privilege to make symbolic links unless told otherwise.
+TEST_F(PackageRun, APerUserInstallationRunsTheActionsAsTheUserWithoutThePrivilege) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> properties;
+        std::vector<std::string> arguments;
+        bool linksMade;
+    } cases[] = {
+        {"per machine", {{"ALLUSERS", "1"}}, {}, true},
+        {"per machine, as the user", {{"ALLUSERS", "1"}}, {"--as-user"}, false},
+        {"per machine, as a user with the privilege",
+         {{"ALLUSERS", "1"}},
+         {"--as-user", "--symlink-privilege"},
+         true},
+        {"per user", {}, {}, false},
+        {"per user, with the privilege", {}, {"--symlink-privilege"}, true},
+        {"per user chosen", {{"ALLUSERS", "2"}, {"MSIINSTALLPERUSER", "1"}}, {}, false},
+        {"per user chosen on Vista, where MSIINSTALLPERUSER does nothing",
+         {{"ALLUSERS", "2"}, {"MSIINSTALLPERUSER", "1"}},
+         {"--windows", "vista"},
+         true},
+        {"either, and the administrator's choice", {{"ALLUSERS", "2"}}, {}, true},
+    };
+    for (const auto& c : cases) {
+        PackageSpec spec;
+        spec.properties.erase(spec.properties.begin() + 2);  // the fixture's ALLUSERS
+        spec.properties.insert(spec.properties.end(), c.properties.begin(), c.properties.end());
+        WritePackage(spec);
+        std::filesystem::remove_all(drive);
+        std::filesystem::create_directory(drive);
+        ASSERT_EQ(Run(c.arguments), 0) << c.what << "\n" << err;
+        EXPECT_EQ(IsLink("current"), c.linksMade) << c.what << "\n" << out;
+        const std::string privilege =
+            "Tessaline:CreateLinks: CreateSymbolicLink return code: A required privilege is not "
+            "held by the client.\r\n";
+        EXPECT_EQ(Printed(privilege.substr(0, privilege.size() - 1)), !c.linksMade)
+            << c.what << "\n"
+            << out;
+        EXPECT_EQ(err, c.linksMade ? "tessaline-sim: links made 2, removed 0, re-targeted 0, "
+                                     "failed 0; rows skipped 1\n"
+                                   : "tessaline-sim: links made 0, removed 0, re-targeted 0, "
+                                     "failed 2; rows skipped 1\n")
+            << c.what;
+    }
 }
 
 TEST_F(PackageRun, RollbackRunsTheRollbackActionsInReverseAfterTheScript) {
@@ -234,6 +284,26 @@ TEST_F(PackageRun, NamesAndPathsPrintAsUtf8) {
     WritePackage(spec);
     ASSERT_EQ(Run({}), 0) << err;
     EXPECT_NE(out.find("C:\\Program Files (x86)\\D\xC3\xA9mo\\current"), std::string::npos) << out;
+}
+
+// Custom actions the simulator cannot run are named once, in one note, in
+// the order the walk met them; those whose condition is false are not.
+TEST_F(PackageRun, NamesTheCustomActionsItDoesNotRunOnce) {
+    PackageSpec spec;
+    spec.customActions.push_back({"RunTool", 34, "INSTALLDIR", "tool.exe /q"});
+    spec.customActions.push_back({"OtherDll", 1, "OtherBinary", "DoIt"});
+    spec.customActions.push_back({"Skipped", 1, "OtherBinary", "DoIt"});
+    spec.customActions.push_back({"SetDir", 35, "INSTALLDIR", "[ProgramFilesFolder]Demo\\"});
+    spec.sequence.push_back({"OtherDll", "", 1100});
+    spec.sequence.push_back({"RunTool", "", 6500});
+    spec.sequence.push_back({"Skipped", "0", 6501});
+    spec.sequence.push_back({"SetDir", "", 1050});
+    WritePackage(spec);
+    ASSERT_EQ(Run({}), 0) << err;
+    EXPECT_EQ(err,
+              "tessaline-sim: note: custom actions not run (the simulator runs the library's "
+              "exports and types 51 and 35 only): OtherDll (type 1), RunTool (type 34)\n"
+              "tessaline-sim: links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1\n");
 }
 
 // The summary counts the actions' own outcome lines; --strict fails a run in

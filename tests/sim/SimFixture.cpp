@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 PackageSpec::PackageSpec() {
     properties = {{"ProductCode", "{11111111-2222-3333-4444-555555555555}"},
-                  {"ProductName", "Demo"}};
+                  {"ProductName", "Demo"},
+                  {"ALLUSERS", "1"}};
     directories = {{"TARGETDIR", "", "SourceDir"},
                    {"ProgramFilesFolder", "TARGETDIR", "."},
                    {"INSTALLDIR", "ProgramFilesFolder", "DEMO~1|Demo"},

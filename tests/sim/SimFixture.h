@@ -46,7 +46,8 @@ struct LinkRow {
 };
 
 // The tables of a package; the constructor fills in the product used by most
-// tests: INSTALLDIR is C:\Program Files (x86)\Demo\, holding readme.txt and
+// tests, installed per machine (ALLUSERS=1): INSTALLDIR is
+// C:\Program Files (x86)\Demo\, holding readme.txt and
 // Apps\App 1.2\app.txt (two components, one cabinet beside the package); a
 // directory link "current" to Apps\App 1.2 that may be re-targeted (excluding
 // "beta"), a file link docs\readme.txt, a row whose condition is false, and

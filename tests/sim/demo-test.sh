@@ -2,19 +2,20 @@
 # The built tessaline-sim on the demo package (wixl's embedded cabinet):
 # scripts/demo.sh end to end, the summary line, the debug output switch, and a
 # refusal from the real binary.
-# Usage: demo-test.sh TESSALINE_SIM
+# Usage: demo-test.sh TESSALINE_SIM MAKE_TEST_DLL
 # Exit status: 0 pass, 1 failure, 77 skipped (no wixl or msibuild; a failure
 # with CI=true).
 set -uo pipefail
 sim=$1
+make_test_dll=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
 source "$root/tests/support/script-test.sh"
 require_tools "tessaline-sim demo test" wixl msibuild msiinfo
 make_work_dir tessaline-sim-test
 
-# The simulator never loads the DLL: any file stands in for it.
-echo "not a DLL" >"$work/Tessaline.dll"
+# The simulator never loads the DLL: a test DLL of this build stands in for it.
+"$make_test_dll" "$work/Tessaline.dll" x86 || fail "make-test-dll"
 bash "$root/examples/build-demo.sh" "$work/Tessaline.dll" "$work/demo.msi" || fail "build-demo.sh"
 
 if bash "$root/scripts/demo.sh" --sim "$sim" --msi "$work/demo.msi" >"$work/demo.out" 2>&1; then

@@ -4,6 +4,7 @@
 
 #include "platform/posix/FormatAndCondition.h"
 #include "platform/posix/FormatPropertyMap.h"
+#include "platform/posix/InstallerStandIn.h"
 #include "platform/posix/WideText.h"
 #include "tests/support/StandInTest.h"
 
@@ -235,6 +236,35 @@ TEST_F(FormatTemplateTest, DeepNestingStaysBounded) {
 TEST_F(FormatTemplateTest, EmptyLookupReadsEveryPropertyAsUnset) {
     const standin::PropertyLookup none;
     EXPECT_EQ(standin::FormatTemplate(L"a[prop]b{[prop]}", {}, &none), L"ab");
+}
+
+// "[#file]", "[!file]" and "[$component]" as a session gives them: nothing
+// before costing, then what costing placed; never in a deferred session.
+TEST_F(FormatTemplateTest, CostedReferencesComeFromTheSessionOnceCostingPlacedThePackage) {
+    const auto format = [](MSIHANDLE session, const std::wstring& text) {
+        const MSIHANDLE record = MsiCreateRecord(0);
+        MsiRecordSetStringW(record, 0, text.c_str());
+        wchar_t buffer[256] = {};
+        DWORD count = 256;
+        EXPECT_EQ(MsiFormatRecordW(session, record, buffer, &count), 0u);
+        MsiCloseHandle(record);
+        return std::wstring(buffer, count);
+    };
+    const std::wstring text = L"[#App]|[!App]|[$Main]|[#Gone]{x[#Gone]}{y[$Main]}";
+    const MSIHANDLE session = standin::CreateSession(0);
+    EXPECT_EQ(format(session, text), L"|||") << "before costing";
+    ASSERT_TRUE(standin::SetCostedReferences(session, {{L"#App", L"C:\\P\\app.exe"},
+                                                       {L"!App", L"C:\\P\\app.exe"},
+                                                       {L"$Main", L"C:\\P\\"},
+                                                       {L"#Gone", L""}}));
+    EXPECT_EQ(format(session, text), L"C:\\P\\app.exe|C:\\P\\app.exe|C:\\P\\|yC:\\P\\");
+    EXPECT_EQ(format(session, L"[App][Main]"), L"") << "not properties";
+    MsiCloseHandle(session);
+
+    const MSIHANDLE deferred = standin::CreateDeferredSession(L"data");
+    ASSERT_TRUE(standin::SetCostedReferences(deferred, {{L"#App", L"C:\\P\\app.exe"}}));
+    EXPECT_EQ(format(deferred, L"[#App]"), L"");
+    MsiCloseHandle(deferred);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include <sys/stat.h>
 
+#include <array>
+#include <filesystem>
 #include <fstream>
 
 #include "AuthoringFixture.h"
+#include "tests/support/TestDll.h"
 
 namespace {
 
@@ -164,8 +167,17 @@ TEST_F(AddCommand, RefusesWithOneLineAndLeavesThePackageUntouched) {
          {},
          "Id,Symlink,Target,Condition,ReTarget,Exclude\nA,a,b,,99999,\n",
          {},
-         "links.csv: line 2: the ReTarget of 'A' is '99999': it must be empty or an integer (0: "
-         "never re-point, 1: re-point)"},
+         "links.csv: line 2: the ReTarget of 'A' is '99999': it must be empty or an integer "
+         "from -32767 to 32767 (the column is I2); ScanTable hands it on and any value but 0 "
+         "lets the link be re-pointed"},
+        {"a custom action of the package's own under a recipe name",
+         {"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+          "('ScanTable', 1, 'VendorDll', 'ScanForUpdates')"},
+         kDemoLinks,
+         {},
+         "PKG: the package has a custom action ScanTable of its own (type 1, source VendorDll, "
+         "target ScanForUpdates), which add would replace: rename that action in the package "
+         "first"},
         {"a character the code page lacks",
          {},
          "Id,Symlink,Target,Condition,ReTarget,Exclude\nA,[INSTALLDIR]\xE2\x86\x92,b,,,\n",
@@ -218,10 +230,101 @@ TEST_F(AddCommand, RefusesWithOneLineAndLeavesThePackageUntouched) {
     }
 }
 
+// A Binary row of the recipe's name that holds another DLL is the package's
+// own: add refuses rather than replace it.
+TEST_F(AddCommand, RefusesToReplaceABinaryRowOfThePackagesOwn) {
+    WriteSkeleton();
+    WriteLinks(kDemoLinks);
+    InsertStream(L"INSERT INTO `Binary` (`Name`, `Data`) VALUES (?, ?)", L"TessalineDll",
+                 "the vendor's own");
+    const std::string before = Bytes(package);
+    EXPECT_EQ(Add(), 1);
+    EXPECT_EQ(err, "tessaline add: " + package +
+                       ": the package has a Binary row TessalineDll of its own that is not "
+                       "Tessaline's DLL, which add would replace: rename that row in the package "
+                       "first\n");
+    EXPECT_EQ(Bytes(package), before);
+}
+
+// Without --dll, a package that carries Tessaline's DLL keeps it unless the
+// DLL beside the command is newer; either way the report says which.
+TEST_F(AddCommand, KeepsThePackagesOwnDllUnlessTheCommandsIsNewer) {
+    const std::string own = temp.Path() + "/x86/Tessaline.dll";  // beside <temp>/bin
+    std::filesystem::create_directories(temp.Path() + "/x86");
+    std::filesystem::create_directories(temp.Path() + "/bin");
+    const auto ownVersion = [&own](std::array<unsigned, 4> version) {
+        testsupport::TestDll dll;
+        dll.version = version;
+        std::ofstream(own, std::ios::binary) << testsupport::TestDllBytes(dll);
+        return testsupport::TestDllBytes(dll);
+    };
+    WriteSkeleton();
+    SetTemplate("Intel;1033");
+    WriteLinks(kDemoLinks);
+    const std::string first = ownVersion({1, 0, 0, 0});
+    ASSERT_EQ(Run({"add", package, "--links", links}), 0) << err;
+    EXPECT_EQ(Binary(L"TessalineDll"), first);
+
+    ownVersion({0, 9, 0, 0});
+    ASSERT_EQ(Run({"add", package, "--links", links}), 0) << err;
+    EXPECT_EQ(Binary(L"TessalineDll"), first) << "the package's own is newer";
+    EXPECT_NE(out.find("  Binary TessalineDll: the package's own, kept (1.0.0.0): " + own +
+                       " is not newer\n"),
+              std::string::npos)
+        << out;
+
+    const std::string newer = ownVersion({2, 0, 0, 0});
+    ASSERT_EQ(Run({"add", package, "--links", links}), 0) << err;
+    EXPECT_EQ(Binary(L"TessalineDll"), newer);
+    EXPECT_NE(out.find("  Binary TessalineDll: " + own +
+                       " (2.0.0.0, newer than the package's 1.0.0.0)\n"),
+              std::string::npos)
+        << out;
+
+    std::filesystem::remove(own);
+    ASSERT_EQ(Run({"add", package, "--links", links}), 0) << "none beside the command: " << err;
+    EXPECT_EQ(Binary(L"TessalineDll"), newer);
+}
+
+// A signed package: the change breaks the signature, and add says so and
+// how to sign again.
+TEST_F(AddCommand, WarnsThatTheChangeBreaksASignature) {
+    WriteSkeleton();
+    WriteLinks(kDemoLinks);
+    InsertStream(L"INSERT INTO `_Streams` (`Name`, `Data`) VALUES (?, ?)",
+                 L"\x05"
+                 L"DigitalSignature",
+                 "a PKCS #7 signature");
+    ASSERT_EQ(Add(), 0) << err;
+    EXPECT_EQ(err, "tessaline add: warning: " + package +
+                       " is signed, and the change breaks its signature: sign " + package +
+                       " again (osslsigncode sign ... -in " + package +
+                       " -out SIGNED.msi; the authors' guide, \"Signing the DLL and the "
+                       "package\")\n");
+}
+
+// The package is written whole before it takes the output's name: when that
+// last step fails (here the output names a folder), the written file goes.
+TEST_F(AddCommand, ALastStepThatFailsLeavesNoStagedFile) {
+    WriteSkeleton();
+    WriteLinks(kDemoLinks);
+    const std::string output = temp.Path() + "/out.msi";
+    ASSERT_EQ(mkdir(output.c_str(), 0755), 0);
+    std::ofstream(output + "/keep.txt") << "kept\n";
+    const std::string before = Bytes(package);
+    const std::vector<std::string> entries = FolderEntries();
+
+    EXPECT_EQ(Add({"--output", output}), 1);
+    EXPECT_EQ(err.rfind("tessaline add: cannot replace '" + output + "': ", 0), 0u) << err;
+    EXPECT_EQ(FolderEntries(), entries) << "a staged file was left beside the output";
+    EXPECT_EQ(Bytes(package), before);
+    EXPECT_EQ(Bytes(output + "/keep.txt"), "kept\n");
+}
+
 TEST_F(AddCommand, RefusesAFileThatIsNoPackage) {
     std::ofstream(package) << "not a package\n";
     WriteLinks(kDemoLinks);
-    EXPECT_EQ(Add(), 1);
+    EXPECT_EQ(Add(), 2) << "a package that cannot be read, as for check and list";
     EXPECT_EQ(err,
               "tessaline add: cannot read package '" + package + "': not an installer package\n");
     EXPECT_EQ(Bytes(package), "not a package\n");

@@ -6,9 +6,12 @@
 #include <sstream>
 
 #include "platform/posix/InstallerStandIn.h"
+#include "platform/posix/Libmsi.h"
 #include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/MsiHandle.h"
+#include "tests/support/TestDll.h"
 #include "tools/package/PackageQuery.h"
+#include "tools/package/PackageStreams.h"
 #include "tools/package/StandardTables.h"
 #include "tools/tessaline/CheckCommand.h"
 #include "tools/tessaline/PackageEditor.h"
@@ -24,27 +27,22 @@ const char* const kDemoLinks =
     "ReadmeLink,[INSTALLDIR]docs\\readme.txt,[INSTALLDIR]readme.txt,,,\r\n"
     "LegacyLink,[INSTALLDIR]legacy,[APPSDIR]App 1.2,\"DEMO_LEGACY_LINK = \"\"1\"\"\",,\r\n";
 
-namespace {
-
-// The headers of a 32-bit PE file, enough for the machine to be read.
-std::string SmallPeFile() {
-    std::string bytes(0x80, '\0');
-    bytes[0] = 'M';
-    bytes[1] = 'Z';
-    bytes[0x3C] = 0x40;
-    bytes.replace(0x40, 4, std::string("PE\0\0", 4));
-    bytes[0x44] = 0x4C;
-    bytes[0x45] = 0x01;
-    return bytes;
+std::vector<std::string> App12FileSql() {
+    return {package::CreateTableSql(package::kComponentTable),
+            package::CreateTableSql(package::kFileTable),
+            "INSERT INTO `Directory` (`Directory`, `Directory_Parent`, `DefaultDir`) VALUES "
+            "('APP12DIR', 'APPSDIR', 'APP12~1|App 1.2')",
+            "INSERT INTO `Component` (`Component`, `Directory_`, `Attributes`) VALUES "
+            "('App12', 'APP12DIR', 0)",
+            "INSERT INTO `File` (`File`, `Component_`, `FileName`, `FileSize`, `Sequence`) VALUES "
+            "('App12File', 'App12', 'APP~1.TXT|app.txt', 7, 1)"};
 }
-
-}  // namespace
 
 AuthoringFixture::AuthoringFixture()
     : package(temp.Path() + "/product.msi"),
       links(temp.Path() + "/links.csv"),
       dll(temp.Path() + "/Tessaline.dll") {
-    std::ofstream(dll, std::ios::binary) << SmallPeFile();
+    std::ofstream(dll, std::ios::binary) << testsupport::TestDllBytes(testsupport::TestDll());
 }
 
 void AuthoringFixture::WriteSkeleton(const std::vector<std::string>& extra) {
@@ -56,6 +54,7 @@ void AuthoringFixture::WriteSkeleton(const std::vector<std::string>& extra) {
         package::CreateTableSql(package::kBinaryTable),
         "INSERT INTO `Property` (`Property`, `Value`) VALUES ('ProductName', 'Demo')",
         "INSERT INTO `Property` (`Property`, `Value`) VALUES ('ALLUSERS', '1')",
+        "INSERT INTO `Property` (`Property`, `Value`) VALUES ('DEMO_LEGACY_LINK', '0')",
         "INSERT INTO `Directory` (`Directory`, `DefaultDir`) VALUES ('TARGETDIR', 'SourceDir')",
         "INSERT INTO `Directory` (`Directory`, `Directory_Parent`, `DefaultDir`) VALUES "
         "('ProgramFilesFolder', 'TARGETDIR', '.')",
@@ -101,16 +100,67 @@ void AuthoringFixture::WriteAddedPackage() {
     ASSERT_EQ(Add(), 0) << err;
 }
 
+namespace {
+
+// Runs each statement with its values on the package at `path`, through a
+// staged copy as add writes.
+void EditPackage(
+    const std::string& path,
+    const std::vector<std::pair<std::wstring, std::vector<tessaline::SqlValue>>>& statements) {
+    std::string error;
+    tessaline::StagedFile staged;
+    ASSERT_TRUE(staged.Create(path, error)) << error;
+    {
+        auto editor = tessaline::PackageEditor::Open(path, staged.Path(), error);
+        ASSERT_TRUE(editor) << error;
+        for (const auto& statement : statements)
+            ASSERT_TRUE(editor->Run(statement.first, statement.second, error)) << error;
+        ASSERT_TRUE(editor->Commit(error)) << error;
+    }
+    ASSERT_TRUE(staged.PutInPlace(error)) << error;
+}
+
+}  // namespace
+
 void AuthoringFixture::Change(const std::vector<std::wstring>& sql) {
+    std::vector<std::pair<std::wstring, std::vector<tessaline::SqlValue>>> statements;
+    for (const std::wstring& statement : sql)
+        statements.push_back({statement, {}});
+    EditPackage(package, statements);
+}
+
+void AuthoringFixture::InsertStream(const std::wstring& sql, const std::wstring& name,
+                                    const std::string& bytes) {
+    const std::string data = temp.Path() + "/stream.data";
+    std::ofstream(data, std::ios::binary) << bytes;
+    EditPackage(
+        package,
+        {{sql, {tessaline::SqlValue::Text(name), tessaline::SqlValue::StreamFromFile(data)}}});
+    std::filesystem::remove(data);
+}
+
+std::string AuthoringFixture::Binary(const std::wstring& name) const {
+    std::string error;
+    const msistd::CMSIHANDLE database(standin::OpenDatabase(package, &error), true);
+    std::string bytes;
+    package::ReadBinary(database.MsiHandle(), name, bytes);
+    return bytes;
+}
+
+void AuthoringFixture::SetTemplate(const std::string& text) {
     std::string error;
     tessaline::StagedFile staged;
     ASSERT_TRUE(staged.Create(package, error)) << error;
     {
-        auto editor = tessaline::PackageEditor::Open(package, staged.Path(), error);
-        ASSERT_TRUE(editor) << error;
-        for (const std::wstring& statement : sql)
-            ASSERT_TRUE(editor->Run(statement, {}, error)) << error;
-        ASSERT_TRUE(editor->Commit(error)) << error;
+        const standin::DatabaseOwner database(libmsi_database_new(
+            package.c_str(), LIBMSI_DB_FLAGS_TRANSACT, staged.Path().c_str(), nullptr));
+        ASSERT_TRUE(database);
+        const standin::SummaryOwner summary(libmsi_summary_info_new(database.get(), 1, nullptr));
+        ASSERT_TRUE(summary);
+        ASSERT_TRUE(libmsi_summary_info_set_string(summary.get(), LIBMSI_PROPERTY_TEMPLATE,
+                                                   text.c_str(), nullptr));
+        ASSERT_TRUE(libmsi_summary_info_persist(summary.get(), nullptr));
+        ASSERT_TRUE(libmsi_database_commit(database.get(), nullptr));
     }
     ASSERT_TRUE(staged.PutInPlace(error)) << error;
 }

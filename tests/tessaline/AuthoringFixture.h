@@ -18,11 +18,17 @@ namespace authoringtest {
 // a row whose condition is false by default.
 extern const char* const kDemoLinks;
 
+// Statements that give the skeleton App 1.2's app.txt: the Component and File
+// tables, the directory APP12DIR (APPSDIR's App 1.2), the component App12
+// there and its file App12File.
+std::vector<std::string> App12FileSql();
+
 class AuthoringFixture : public testsupport::StandInTest {
 protected:
     AuthoringFixture();
 
-    // The product skeleton: Property, Directory (INSTALLDIR is
+    // The product skeleton: Property (ALLUSERS 1, DEMO_LEGACY_LINK 0),
+    // Directory (INSTALLDIR is
     // C:\Program Files (x86)\Demo\, APPSDIR its Apps\), the standard
     // InstallExecuteSequence of a package with files, empty CustomAction and
     // Binary tables; then `extra` statements.
@@ -39,6 +45,13 @@ protected:
 
     // Runs `sql` on the package file and writes it back.
     void Change(const std::vector<std::wstring>& sql);
+    // Runs one statement whose two markers take `name` and a stream of
+    // `bytes` ("INSERT INTO `Binary` (`Name`, `Data`) VALUES (?, ?)").
+    void InsertStream(const std::wstring& sql, const std::wstring& name, const std::string& bytes);
+    // The data of the package's Binary row `name`; empty without one.
+    std::string Binary(const std::wstring& name) const;
+    // Sets the summary information's Template ("Intel;1033", "x64;1033").
+    void SetTemplate(const std::string& text);
     // The rows `query` answers, fields joined by "|".
     std::vector<std::wstring> Rows(const std::wstring& query) const;
     tessaline::Findings Check() const;
@@ -50,7 +63,7 @@ protected:
     testsupport::TempDirectory temp;
     std::string package;  // the .msi
     std::string links;    // LINKS.csv
-    std::string dll;      // a stand-in for the 32-bit DLL
+    std::string dll;      // a test DLL of this version for 32-bit packages (TestDll.h)
     std::string out;
     std::string err;
 };

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "AuthoringFixture.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "tests/support/TestDll.h"
 #include "platform/UnicodeText.h"
 #include "tools/tessaline/LinkTableDeclaration.h"
 
@@ -43,6 +48,16 @@ std::wstring AddLink(const std::wstring& id, const std::wstring& symlink,
            std::wstring(condition.empty() ? L"" : L", `Condition_`") + L") VALUES ('" + id +
            L"', '" + symlink + L"', '[INSTALLDIR]readme.txt'" +
            (condition.empty() ? L"" : L", '" + condition + L"'") + L")";
+}
+
+// `change` on a package that also lays out App 1.2's app.txt (component
+// App12, file App12File).
+std::vector<std::wstring> WithFile(std::vector<std::wstring> change) {
+    std::vector<std::wstring> statements;
+    for (const std::string& statement : authoringtest::App12FileSql())
+        statements.push_back(unicode::Utf8ToWide(statement));
+    statements.insert(statements.end(), change.begin(), change.end());
+    return statements;
 }
 
 std::wstring Sequence(const std::wstring& action, int number) {
@@ -132,6 +147,17 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
         {"CreateSymbolicLinks before InstallFiles",
          {Sequence(L"CreateSymbolicLinks", 3998)},
          {"TSL013 error CreateSymbolicLinks"}},
+        // Two actions on one number run in no defined order: the anchor's own
+        // number is not after it, nor before it.
+        {"CreateSymbolicLinks on InstallFiles' own number",
+         {Sequence(L"CreateSymbolicLinks", 4000)},
+         {"TSL013 error CreateSymbolicLinks"}},
+        {"a rollback on its standard action's own number",
+         {Sequence(L"RemoveSymbolicLinksRollback", 3500)},
+         {"TSL013 error RemoveSymbolicLinksRollback"}},
+        {"ScanTable on CostFinalize's own number",
+         {Sequence(L"ScanTable", 1000)},
+         {"TSL011 error ScanTable"}},
         {"a rollback between InstallFiles and its action",
          {Sequence(L"CreateSymbolicLinks", 4005), Sequence(L"ReTargetSymbolicLinks", 4006),
           Sequence(L"CreateSymbolicLinksRollback", 4003)},
@@ -173,14 +199,89 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
         {"a relative link path",
          {SetLink(L"Symlink_", L"links\\current")},
          {"TSL033 error CurrentLink"}},
+        // Windows reads a relative target from the link's folder.
+        {"a relative target", {SetLink(L"Target_", L"Apps\\App 1.2")}, {}},
         {"a UNC path collapsed by nothing", {SetLink(L"Symlink_", L"\\\\server\\share\\x")}, {}},
         {"an environment variable",
-         {SetLink(L"Target_", L"[%ProgramFiles]\\App")},
+         {SetLink(L"Target_", L"[%ProgramFiles]\\Demo\\Apps\\App 1.2")},
          {"TSL034 warning CurrentLink"}},
         {"a per-user folder in a per-machine package",
          {SetLink(L"Symlink_", L"[AppDataFolder]Demo\\current")},
          {"TSL035 warning CurrentLink"}},
-        {"a file path", {SetLink(L"Target_", L"[#App12File]")}, {"TSL036 error CurrentLink"}},
+        {"a directory moved after ScanTable",
+         {L"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+          L"('MoveDemo', 35, 'INSTALLDIR', '[ProgramFilesFolder]Moved')",
+          L"INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('MoveDemo', 1100)"},
+         {"TSL050 warning MoveDemo"}},
+        {"a property set after ScanTable",
+         {L"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+          L"('SetFlag', 51, 'DEMO_FLAG', '1')",
+          L"INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('SetFlag', 1100)",
+          SetLink(L"Condition_", L"DEMO_FLAG")},
+         {"TSL050 warning SetFlag"}},
+        {"a property set before ScanTable",
+         {L"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+          L"('SetFlag', 51, 'DEMO_FLAG', '1')",
+          L"INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('SetFlag', 1000)",
+          SetLink(L"Condition_", L"DEMO_FLAG")},
+         {}},
+        {"a misspelt file name in the package's folder",
+         WithFile({SetLink(L"Target_", L"[APP12DIR]ap.txt", L"ReadmeLink")}),
+         {"TSL056 warning ReadmeLink"}},
+        // In App 1.2, which CurrentLink targets: inside its target too.
+        {"a link path that is one of the package's files",
+         WithFile({SetLink(L"Symlink_", L"[APP12DIR]APP.TXT", L"ReadmeLink")}),
+         {"TSL042 warning ReadmeLink", "TSL057 error ReadmeLink"}},
+        {"a link path that is one of the package's folders",
+         WithFile({SetLink(L"Symlink_", L"[APPSDIR]App 1.2\\", L"ReadmeLink")}),
+         {"TSL057 error ReadmeLink"}},
+        {"a character Windows refuses",
+         {SetLink(L"Symlink_", L"[INSTALLDIR]a<b")},
+         {"TSL058 error CurrentLink"}},
+        {"a stream name",
+         {SetLink(L"Symlink_", L"[INSTALLDIR]current:x")},
+         {"TSL058 error CurrentLink"}},
+        {"a name over 255 characters",
+         {SetLink(L"Symlink_", L"\\\\?\\C:\\" + std::wstring(256, L'n'))},
+         {"TSL058 error CurrentLink"}},
+        {"a path over the limit",
+         {SetLink(L"Symlink_", L"[INSTALLDIR]" + std::wstring(230, L'n') + L"\\current")},
+         {"TSL058 error CurrentLink"}},
+        {"a trailing dot",
+         {SetLink(L"Symlink_", L"[INSTALLDIR]current.")},
+         {"TSL059 warning CurrentLink"}},
+        {"a re-targeted link's target directly in a standard folder",
+         {SetLink(L"Target_", L"[ProgramFilesFolder]App 1.2")},
+         {"TSL061 warning CurrentLink"}},
+        {"a re-targeted link's target without a version",
+         {SetLink(L"Target_", L"[APPSDIR]Application")},
+         {"TSL062 warning CurrentLink"}},
+        {"a misspelt property in a condition",
+         {SetLink(L"Condition_", L"VersonNT64")},
+         {"TSL051 warning CurrentLink"}},
+        {"a property only a command line gives",
+         {SetLink(L"Condition_", L"MAKE_LINKS = \"1\"")},
+         {"TSL051 warning CurrentLink"}},
+        {"a per-user package",
+         {L"DELETE FROM `Property` WHERE `Property` = 'ALLUSERS'"},
+         {"TSL063 warning ALLUSERS"}},
+        {"a package the user may install per user",
+         {L"UPDATE `Property` SET `Value` = '2' WHERE `Property` = 'ALLUSERS'"},
+         {"TSL063 warning ALLUSERS"}},
+        {"a sequence row whose custom action is gone",
+         {L"INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('SetMode', 700)"},
+         {"TSL064 error SetMode"}},
+        {"a component's folder",
+         WithFile({SetLink(L"Target_", L"[$App12]")}),
+         {"TSL036 error CurrentLink"}},
+        // The installer gives a file's path in every pass, a removal too.
+        {"a file's path", WithFile({SetLink(L"Target_", L"[#App12File]", L"ReadmeLink")}), {}},
+        {"a short file path, read as the long one",
+         WithFile({SetLink(L"Target_", L"[!App12File]", L"ReadmeLink")}),
+         {}},
+        {"a file key that names no file",
+         WithFile({SetLink(L"Target_", L"[#App13File]")}),
+         {"TSL032 error CurrentLink"}},
         {"a link inside another link",
          {AddLink(L"Inner", L"[INSTALLDIR]current\\inner")},
          {"TSL038 error Inner"}},
@@ -194,8 +295,8 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
          {SetLink(L"Exclude_", L"App*beta")},
          {"TSL040 warning CurrentLink"}},
         {"a control character in a path",
-         {SetLink(L"Target_", L"[INSTALLDIR]a\x01")},
-         {"TSL041 error CurrentLink"}},
+         {SetLink(L"Target_", L"[INSTALLDIR]a\x01", L"ReadmeLink")},
+         {"TSL041 error ReadmeLink", "TSL058 error ReadmeLink"}},
         {"a hidden property in a path, the link list's properties not hidden",
          {HiddenProperties(L"VAULT;CreateSymbolicLinks"), SetVault,
           SetLink(L"Target_", L"[INSTALLDIR][VAULT]\\App 1.2")},
@@ -212,10 +313,141 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
         WriteAddedPackage();
         Change(c.change);
         EXPECT_EQ(authoringtest::Summary(Check()), c.findings) << c.fault;
-        const bool errors =
-            !c.findings.empty() && c.findings[0].find(" error ") != std::string::npos;
+        const bool errors = std::any_of(c.findings.begin(), c.findings.end(), [](const auto& f) {
+            return f.find(" error ") != std::string::npos;
+        });
         EXPECT_EQ(Run({"check", package}), errors ? 1 : 0) << c.fault << "\n" << out;
     }
+}
+
+// The 64-bit folders are no place for a 32-bit package's links.
+TEST_F(CheckCommand, SixtyFourBitFoldersInAThirtyTwoBitPackage) {
+    for (const wchar_t* folder :
+         {L"[System64Folder]", L"[ProgramFiles64Folder]", L"[CommonFiles64Folder]"}) {
+        WriteAddedPackage();
+        SetTemplate("Intel;1033");
+        Change({SetLink(L"Symlink_", folder + std::wstring(L"Demo\\current"))});
+        EXPECT_EQ(authoringtest::Summary(Check()), Codes{"TSL060 error CurrentLink"})
+            << unicode::WideToUtf8(folder);
+    }
+    WriteSkeleton();
+    WriteLinks(
+        "Id,Symlink,Target,Condition,ReTarget,Exclude\n"
+        "Tool,[System64Folder]demo.dll,[INSTALLDIR]readme.txt,,,\n");
+    std::ofstream(dll, std::ios::binary) << testsupport::TestDllBytes([] {
+        testsupport::TestDll x64;
+        x64.x64 = true;
+        return x64;
+    }());
+    ASSERT_EQ(Add(), 0) << err;
+    SetTemplate("x64;1033");
+    EXPECT_EQ(authoringtest::Summary(Check()), Codes{}) << "a 64-bit package";
+}
+
+// A link inside the targets of other rows names every one of them, and
+// speaks of re-targeting for those that may be re-targeted only.
+TEST_F(CheckCommand, ALinkInsideOtherTargetsNamesEachAndReTargetingWhereItApplies) {
+    WriteAddedPackage();
+    Change(
+        {L"INSERT INTO `Tessaline` (`Tessaline`, `Symlink_`, `Target_`) VALUES ('Second', "
+         L"'[INSTALLDIR]second', '[APPSDIR]App 1.2')",
+         AddLink(L"InTarget", L"[APPSDIR]App 1.2\\bin\\tool")});
+    const tessaline::Findings findings = Check();
+    ASSERT_EQ(authoringtest::Summary(findings), Codes{"TSL042 warning InTarget"});
+    EXPECT_EQ(findings.All()[0].message,
+              L"InTarget has its link path inside the target of CurrentLink, LegacyLink, Second: "
+              L"its link keeps that folder from looking gone, so RemoveLinks may keep "
+              L"CurrentLink, LegacyLink, Second, and making it after the folder has gone makes "
+              L"the folder anew, so ReTargetLinks never re-points CurrentLink");
+
+    Change({SetLink(L"ReTarget_", L"0")});
+    EXPECT_EQ(Check().All().at(0).message.find(L"ReTargetLinks"), std::wstring::npos)
+        << "no row left that re-targets";
+}
+
+// A rollback placed after the action it undoes is also on the wrong side of
+// its standard action; the finding names the action it undoes, which is the
+// fault to fix, and no second finding repeats it.
+TEST_F(CheckCommand, ARollbackAfterItsActionIsReportedAgainstThatAction) {
+    const struct {
+        const wchar_t* rollback;
+        int number;
+        const wchar_t* undone;  // as the message names it
+    } cases[] = {
+        {L"CreateSymbolicLinksRollback", 4003, L"CreateSymbolicLinks (4001)"},
+        {L"RemoveSymbolicLinksRollback", 3502, L"RemoveSymbolicLinks (3501)"},
+    };
+    for (const auto& c : cases) {
+        WriteAddedPackage();
+        Change({Sequence(c.rollback, c.number)});
+        const tessaline::Findings findings = Check();
+        ASSERT_EQ(findings.All().size(), 1u) << unicode::WideToUtf8(c.rollback);
+        const tessaline::Finding& finding = findings.All()[0];
+        EXPECT_EQ(finding.row, c.rollback);
+        EXPECT_NE(
+            finding.message.find(L"comes after the action it undoes, " + std::wstring(c.undone)),
+            std::wstring::npos)
+            << unicode::WideToUtf8(finding.message);
+    }
+}
+
+// The DLL the actions come from: a DLL at all, built for the package's
+// platform, exporting the four actions, not older than the tool.
+TEST_F(CheckCommand, TheLibrarysDllIsOneThePackageCanLoadAndCall) {
+    const auto dllWith = [](bool x64, std::vector<std::string> exports, bool withVersion,
+                            std::array<unsigned, 4> version) {
+        testsupport::TestDll dll;
+        dll.x64 = x64;
+        dll.exports = std::move(exports);
+        dll.withVersion = withVersion;
+        dll.version = version;
+        return testsupport::TestDllBytes(dll);
+    };
+    const std::vector<std::string> all = testsupport::TestDll().exports;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* summaryTemplate;
+        Codes findings;
+    } cases[] = {
+        {"this build's 32-bit DLL", dllWith(false, all, true, {}), "Intel;1033", {}},
+        {"this build's x64 DLL", dllWith(true, all, true, {}), "x64;1033", {}},
+        {"no DLL at all", "MZ", "Intel;1033", {"TSL052 error TessalineDll"}},
+        {"an x64 DLL in a 32-bit package",
+         dllWith(true, all, true, {}),
+         "Intel;1033",
+         {"TSL053 error TessalineDll"}},
+        {"a 32-bit DLL in an x64 package",
+         dllWith(false, all, true, {}),
+         "x64;1033",
+         {"TSL053 warning TessalineDll"}},
+        {"another DLL",
+         dllWith(false, {"DllMain", "ScanTable"}, true, {}),
+         "Intel;1033",
+         {"TSL054 error TessalineDll"}},
+        {"an older DLL",
+         dllWith(false, all, true, {0, 9, 9, 0}),
+         "Intel;1033",
+         {"TSL055 warning TessalineDll"}},
+        {"a newer DLL", dllWith(false, all, true, {99, 0, 0, 0}), "Intel;1033", {}},
+        {"a DLL without a version", dllWith(false, all, false, {}), "Intel;1033", {}},
+    };
+    for (const auto& c : cases) {
+        WriteSkeleton();
+        WriteLinks(authoringtest::kDemoLinks);
+        std::ofstream(dll, std::ios::binary) << c.bytes;
+        ASSERT_EQ(Add(), 0) << c.what << ": " << err;
+        SetTemplate(c.summaryTemplate);
+        EXPECT_EQ(authoringtest::Summary(Check()), c.findings) << c.what;
+    }
+    const tessaline::Findings findings = Check();
+    ASSERT_EQ(findings.All().size(), 0u);
+    WriteSkeleton();
+    std::ofstream(dll, std::ios::binary) << dllWith(false, {"ScanTable"}, true, {});
+    ASSERT_EQ(Add(), 0) << err;
+    EXPECT_EQ(Check().All().at(0).message,
+              L"TessalineDll does not export CreateLinks, RemoveLinks, ReTargetLinks: the "
+              L"actions that call them fail and the installation stops");
 }
 
 TEST_F(CheckCommand, PrintsEachFindingWithItsFixForPeopleAndAsJson) {
@@ -252,11 +484,11 @@ TEST_F(CheckCommand, PrintsEachFindingWithItsFixForPeopleAndAsJson) {
 }
 
 TEST_F(CheckCommand, BadUsageAndUnreadablePackagesExitTwo) {
+    // One line, not the whole help.
     EXPECT_EQ(Run({"check"}), 2);
-    EXPECT_EQ(err.substr(0, err.find('\n')), "tessaline: no package given");
-    EXPECT_NE(err.find("Usage: tessaline add"), std::string::npos);
+    EXPECT_EQ(err, "tessaline: no package given (see --help)\n");
     EXPECT_EQ(Run({"check", package, "--links", "x"}), 2);
-    EXPECT_EQ(err.substr(0, err.find('\n')), "tessaline: unknown option '--links' for check");
+    EXPECT_EQ(err, "tessaline: unknown option '--links' for check (see --help)\n");
     EXPECT_EQ(Run({"check", temp.Path() + "/none.msi"}), 2);
     EXPECT_EQ(
         err, "tessaline check: cannot read package '" + temp.Path() + "/none.msi': no such file\n");

@@ -77,6 +77,25 @@ TEST(LinksFile, ReadsEveryColumnAndTheLineOfEachLink) {
     EXPECT_EQ(links[1].reTarget, L"-0");
 }
 
+// A record of empty fields, as a spreadsheet writes after the last row, is
+// passed over with a note; one with anything in it is a record.
+TEST(LinksFile, PassesOverRecordsOfEmptyFieldsWithANote) {
+    std::vector<LinkDeclaration> links;
+    std::vector<std::string> notes;
+    std::string error;
+    ASSERT_TRUE(tessaline::ParseLinks(kHeader + "\r\nA,[X]a,[X]b,,,\r\n,,,,,\r\n,,,,,\r\n", links,
+                                      error, &notes))
+        << error;
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "line 3: a record of empty fields only (a spreadsheet's last line?) is "
+                         "passed over; delete it",
+                         "line 4: a record of empty fields only (a spreadsheet's last line?) is "
+                         "passed over; delete it"}));
+    EXPECT_FALSE(tessaline::ParseLinks(kHeader + "\n,,,,x,\n", links, error, &notes));
+    EXPECT_EQ(error, "line 2: the Id is empty: every link needs a name");
+}
+
 TEST(LinksFile, RefusesWhatTheTableCannotHoldWithOneLine) {
     const std::string good = "A,[X]a,[X]b,,,\n";
     const std::string id73(73, 'I');
@@ -101,14 +120,24 @@ TEST(LinksFile, RefusesWhatTheTableCannotHoldWithOneLine) {
         {kHeader + "\n" + "A,x,,,,\n",
          "line 2: the Target of 'A' is empty: every link needs a target"},
         {kHeader + "\n" + "A,x,y,,yes,\n",
-         "line 2: the ReTarget of 'A' is 'yes': it must be empty or an integer (0: never "
-         "re-point, 1: re-point)"},
+         "line 2: the ReTarget of 'A' is 'yes': it must be empty or an integer from -32767 to "
+         "32767 (the column is I2); ScanTable hands it on and any value but 0 lets the link be "
+         "re-pointed"},
         {kHeader + "\n" + "A,x,y,,40000,\n",
-         "line 2: the ReTarget of 'A' is '40000': it must be empty or an integer (0: never "
-         "re-point, 1: re-point)"},
+         "line 2: the ReTarget of 'A' is '40000': it must be empty or an integer from -32767 to "
+         "32767 (the column is I2); ScanTable hands it on and any value but 0 lets the link be "
+         "re-pointed"},
         {kHeader + "\n" + std::string("A,x,y,,,a\0b\n", 12),
          "line 2: a value holds a NUL character, which a package cannot store"},
-        {kHeader + "\n" + "A,x,y,,,\xFF\n", "the file is not UTF-8 text"},
+        {kHeader + "\n" + "A,x,y,,,\x81\n", "the file is not UTF-8 text"},
+        // What a spreadsheet writes on western Windows.
+        {kHeader + "\n" + "A,x,y,,,caf\xE9\n",
+         "the file is not UTF-8 text: it reads as Windows-1252 (line 2 holds the byte 0xE9); "
+         "save it as UTF-8 (a spreadsheet's \"CSV UTF-8\")"},
+        {"Id;Symlink;Target;Condition;ReTarget;Exclude\nA;x;y;;;\n",
+         "line 1: the header is 'Id;Symlink;Target;Condition;ReTarget;Exclude', not " + kHeader +
+             ": the fields are separated by ';' (a spreadsheet whose list separator is ';' "
+             "wrote it): save it as CSV with commas"},
         // What a message repeats of the file stays on its line.
         {"\"Id\nX\",Symlink\n", "line 1: the header is 'Id\\nX,Symlink', not " + kHeader},
         {kHeader + "\n" + "\"A\tB\",x,y,,,\n",

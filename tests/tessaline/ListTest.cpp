@@ -37,7 +37,10 @@ const char* const kVariedLinks =
     "NoXml,[INSTALLDIR]noxml,[INSTALLDIR]readme.txt,,,a\x01z\n"
     "Nul,[INSTALLDIR]a[~]b,[INSTALLDIR]readme.txt,,,\n"
     "Device,[INSTALLDIR]printer,[INSTALLDIR]Lpt1.txt,,,\n"
-    "Stream,[INSTALLDIR]file:stream,[INSTALLDIR]readme.txt,,,\n";
+    "Stream,[INSTALLDIR]file:stream,[INSTALLDIR]readme.txt,,,\n"
+    "Modern,[INSTALLDIR]modern,[INSTALLDIR]readme.txt,VersionNT >= 600,,\n"
+    "Only64,[INSTALLDIR]only64,[INSTALLDIR]readme.txt,VersionNT64,,\n"
+    "AsAdmin,[INSTALLDIR]admin,[INSTALLDIR]readme.txt,Privileged AND AdminUser,,\n";
 
 // What ScanTable logged for one row.
 struct LoggedRow {
@@ -122,6 +125,22 @@ Expected FromLog(const LoggedRow& row) {
 
 class ListCommand : public AuthoringFixture {
 protected:
+    // What list answers for the package with `arguments` after "list PACKAGE".
+    std::vector<ListedLink> List(const std::vector<std::string>& arguments,
+                                 std::vector<std::wstring>& notes) {
+        std::vector<std::string> listArguments = {"list", package};
+        listArguments.insert(listArguments.end(), arguments.begin(), arguments.end());
+        tessaline::Options options;
+        std::string error;
+        EXPECT_TRUE(tessaline::ParseCommandLine(listArguments, options, error)) << error;
+        const msistd::CMSIHANDLE database(standin::OpenDatabase(package, &error), true);
+        std::vector<ListedLink> links;
+        std::wstring problem;
+        EXPECT_TRUE(tessaline::ListLinks(database.MsiHandle(), options, links, notes, problem))
+            << standin::ToUtf8(problem);
+        return links;
+    }
+
     void WriteVariedPackage() {
         WriteSkeleton(
             {"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
@@ -134,7 +153,8 @@ protected:
 
     // Runs ScanTable through the simulator and list with `arguments`
     // (a mode and properties), and compares them row by row.
-    void ExpectAgreement(const std::vector<std::string>& arguments) {
+    void ExpectAgreement(const std::vector<std::string>& arguments,
+                         const std::vector<std::wstring>& expectedNotes = {}) {
         std::filesystem::create_directories(temp.Path() + "/C");
         std::vector<std::string> simulatorArguments = {"--drive", "C=" + temp.Path() + "/C"};
         simulatorArguments.insert(simulatorArguments.end(), arguments.begin(), arguments.end());
@@ -143,17 +163,9 @@ protected:
         ASSERT_EQ(tessalinesim::RunSimulator(simulatorArguments, simulatorOut, simulatorErr), 0);
         const ScanLog log = ReadScanLog(simulatorOut.str());
 
-        std::vector<std::string> listArguments = {"list", package};
-        listArguments.insert(listArguments.end(), arguments.begin(), arguments.end());
-        tessaline::Options options;
-        std::string error;
-        ASSERT_TRUE(tessaline::ParseCommandLine(listArguments, options, error)) << error;
-        const msistd::CMSIHANDLE database(standin::OpenDatabase(package, &error), true);
-        std::vector<ListedLink> links;
         std::vector<std::wstring> notes;
-        std::wstring problem;
-        ASSERT_TRUE(tessaline::ListLinks(database.MsiHandle(), options, links, notes, problem));
-        EXPECT_TRUE(notes.empty());
+        const std::vector<ListedLink> links = List(arguments, notes);
+        EXPECT_EQ(notes, expectedNotes);
 
         ASSERT_EQ(links.size(), log.rows.size()) << simulatorOut.str();
         std::vector<std::pair<std::wstring, std::wstring>> scheduled;
@@ -197,11 +209,142 @@ TEST_F(ListCommand, AgreesWithScanTableInEveryModeAndWithEveryProperty) {
                             "NoXml a value holds a character the link list cannot carry",
                             "Nul a path holds a NUL character ([~])",
                             "Device a path names a device (Lpt1.txt)",
-                            "Stream a path names an alternate data stream (file:stream)"}))
+                            "Stream a path names an alternate data stream (file:stream)", "Modern ",
+                            "Only64 ", "AsAdmin "}))
         << "every decision is met once";
+    ExpectAgreement({"--windows", "7-x86"});
+    EXPECT_EQ(outcomes[14], "Only64 the condition is false") << "32-bit Windows";
     ExpectAgreement({"--property", "DEMO=1", "--property", "INSTALDIR=D:\\Typo\\"});
     ExpectAgreement({"--uninstall"});
     ExpectAgreement({"--repair", "--property", "INSTALLDIR=E:\\Elsewhere\\"});
+}
+
+// The package's files and component folders, as costing places them: a
+// file's path while its component is installed, being installed or being
+// removed; a component's folder only while it is installed or reinstalled;
+// nothing for a component whose condition is false.
+TEST_F(ListCommand, FileAndComponentPathsFormatAsTheInstallerGivesThemInEachPass) {
+    std::vector<std::string> tables = authoringtest::App12FileSql();
+    tables.push_back(
+        "INSERT INTO `Component` (`Component`, `Directory_`, `Attributes`, `Condition`) VALUES "
+        "('Never', 'INSTALLDIR', 0, '0')");
+    tables.push_back(
+        "INSERT INTO `File` (`File`, `Component_`, `FileName`, `FileSize`, `Sequence`) VALUES "
+        "('NeverFile', 'Never', 'never.txt', 7, 2)");
+    WriteSkeleton(tables);
+    WriteLinks(
+        "Id,Symlink,Target,Condition,ReTarget,Exclude\n"
+        "FileLink,[INSTALLDIR]file,[#App12File],,,\n"
+        "ShortLink,[INSTALLDIR]short,[!App12File],,,\n"
+        "FolderLink,[INSTALLDIR]folder,[$App12],,,\n"
+        "NeverLink,[INSTALLDIR]never,[#NeverFile],,,\n");
+    ASSERT_EQ(Add(), 0) << err;
+    const std::wstring file = L"C:\\Program Files (x86)\\Demo\\Apps\\App 1.2\\app.txt";
+    const std::wstring folder = L"C:\\Program Files (x86)\\Demo\\Apps\\App 1.2\\";
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::wstring> targets;  // of the four rows, in order
+    } cases[] = {
+        {{}, {file, file, folder, L""}},
+        {{"--repair"}, {file, file, folder, L""}},
+        {{"--uninstall"}, {file, file, L"", L""}},
+    };
+    for (const auto& c : cases) {
+        ExpectAgreement(c.arguments);
+        std::vector<std::wstring> notes;
+        const std::vector<ListedLink> links = List(c.arguments, notes);
+        ASSERT_EQ(links.size(), c.targets.size());
+        for (size_t i = 0; i < links.size(); ++i)
+            EXPECT_EQ(links[i].schedule.target, c.targets[i])
+                << standin::ToUtf8(links[i].row.key) << " "
+                << (c.arguments.empty() ? "install" : c.arguments[0]);
+    }
+}
+
+// Property- and directory-setting actions (types 51 and 35, with their option
+// bits) run in sequence order when their condition holds. A type 35 action
+// moves its directory and those below it, files included; before
+// CostFinalize it is refused and not run.
+TEST_F(ListCommand, SettingActionsBeforeScanTableRunInSequenceOrder) {
+    std::vector<std::string> tables = authoringtest::App12FileSql();
+    tables.insert(
+        tables.end(),
+        {"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+         "('MoveApps', 99, 'APPSDIR', '[ProgramFilesFolder]Moved')",
+         "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+         "('NamePart', 307, 'PART', 'first')",
+         "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+         "('NamePartAgain', 51, 'PART', '[PART]-second')",
+         "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+         "('NotThisTime', 51, 'PART', 'never')",
+         "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+         "('TooEarly', 35, 'INSTALLDIR', 'D:\\Early\\')",
+         "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('TooEarly', 950)",
+         "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('NamePart', 960)",
+         "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('MoveApps', 1002)",
+         "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES "
+         "('NotThisTime', 'Installed', 1003)",
+         "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES "
+         "('NamePartAgain', 1004)"});
+    WriteSkeleton(tables);
+    WriteLinks(
+        "Id,Symlink,Target,Condition,ReTarget,Exclude\n"
+        "Moved,[INSTALLDIR][PART],[APP12DIR],,,\n"
+        "MovedFile,[INSTALLDIR]file,[#App12File],,,\n");
+    ASSERT_EQ(Add(), 0) << err;
+    // add places ScanTable at 1001: move it after the setting actions.
+    Change(
+        {L"UPDATE `InstallExecuteSequence` SET `Sequence` = 1010 WHERE `Action` = "
+         L"'ScanTable'"});
+    const std::vector<std::wstring> refused = {
+        L"TooEarly sets the directory INSTALLDIR (type 35) before CostFinalize has placed the "
+        L"directories: the installer refuses it there (ICE12); the action is not run"};
+    ExpectAgreement({}, refused);
+    std::vector<std::wstring> notes;
+    const std::vector<ListedLink> links = List({}, notes);
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].schedule.symlink, L"C:\\Program Files (x86)\\Demo\\first-second");
+    EXPECT_EQ(links[0].schedule.target, L"C:\\Program Files (x86)\\Moved\\App 1.2\\");
+    EXPECT_EQ(links[1].schedule.target, L"C:\\Program Files (x86)\\Moved\\App 1.2\\app.txt");
+}
+
+// The properties the installer sets itself, for each Windows --windows names.
+TEST_F(ListCommand, TheInstallersOwnPropertiesFollowTheWindowsChosen) {
+    WriteSkeleton();
+    WriteLinks(
+        "Id,Symlink,Target,Condition,ReTarget,Exclude\n"
+        "Versions,[INSTALLDIR][VersionNT]-[VersionNT64]-[WindowsBuild]-[ServicePackLevel]-"
+        "[MsiNTProductType]-[Msix64],[ProgramFilesFolder]x,,,\n");
+    ASSERT_EQ(Add(), 0) << err;
+    const struct {
+        std::vector<std::string> arguments;
+        const wchar_t* link;
+        const wchar_t* programFiles;
+    } cases[] = {
+        {{}, L"603-603-9600--1-6", L"C:\\Program Files (x86)\\"},
+        {{"--windows", "10-x86"}, L"603--9600--1-", L"C:\\Program Files\\"},
+        {{"--windows", "7"}, L"601-601-7601-1-1-6", L"C:\\Program Files (x86)\\"},
+        {{"--windows", "vista-x86"}, L"600--6002-2-1-", L"C:\\Program Files\\"},
+        {{"--windows", "server2012"}, L"602-602-9200--3-6", L"C:\\Program Files (x86)\\"},
+        {{"--windows", "8", "--property", "VersionNT=500"},
+         L"500-602-9200--1-6",
+         L"C:\\Program Files (x86)\\"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::wstring> notes;
+        const std::vector<ListedLink> links = List(c.arguments, notes);
+        const std::string what = c.arguments.empty() ? "default" : c.arguments[1];
+        ASSERT_EQ(links.size(), 1u);
+        // INSTALLDIR lies in ProgramFilesFolder too.
+        EXPECT_EQ(links[0].schedule.target, std::wstring(c.programFiles) + L"x") << what;
+        EXPECT_EQ(links[0].schedule.symlink, std::wstring(c.programFiles) + L"Demo\\" + c.link)
+            << what;
+    }
+    EXPECT_EQ(Run({"list", package, "--windows", "3.1"}), 2);
+    EXPECT_EQ(err.substr(0, err.find('\n')),
+              "tessaline: unknown Windows '3.1': one of 11, 10, 10-x86, 8.1, 8.1-x86, 8, 8-x86, "
+              "7, 7-x86, vista, vista-x86, server2022, server2019, server2016, server2012r2, "
+              "server2012, server2008r2, server2008, server2008-x86 (see --help)");
 }
 
 TEST_F(ListCommand, PrintsATableOrJsonAndSaysWhenTheTableCannotBeRead) {
@@ -247,7 +390,7 @@ TEST_F(ListCommand, PrintsATableOrJsonAndSaysWhenTheTableCannotBeRead) {
               "and nothing is scheduled\n");
     EXPECT_EQ(Run({"list", package, "--repair", "--uninstall"}), 2);
     EXPECT_EQ(err.substr(0, err.find('\n')),
-              "tessaline: --uninstall and --repair exclude each other");
+              "tessaline: --uninstall and --repair exclude each other (see --help)");
 }
 
 }  // namespace

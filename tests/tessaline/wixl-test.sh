@@ -2,25 +2,25 @@
 # The built tessaline on packages wixl builds, as an author uses it from dist/:
 # add picks the DLL by the package's platform, check finds nothing, a second
 # add changes nothing, the simulator makes the links; and the refusals.
-# Usage: wixl-test.sh TESSALINE TESSALINE_SIM
+# Usage: wixl-test.sh TESSALINE TESSALINE_SIM MAKE_TEST_DLL
 # Exit status: 0 pass, 1 failure, 77 skipped (no wixl or msiinfo; a failure
 # with CI=true).
 set -uo pipefail
 tessaline_built=$1
 sim=$2
+make_test_dll=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
 source "$root/tests/support/script-test.sh"
 require_tools "tessaline wixl test" wixl msiinfo
 make_work_dir tessaline-wixl-test
 
-# dist/ as setup lays it out, with stand-in DLLs: PE headers and nothing more.
-# pe MACHINE: the 0x80 bytes of a PE header for that machine (two bytes, octal).
-pe() { printf 'MZ'; head -c 58 /dev/zero; printf '\100\0\0\0PE\0\0'"$1"; head -c 58 /dev/zero; }
+# dist/ as setup lays it out, with test DLLs: the headers, exports and version
+# of this build's DLLs and nothing more.
 mkdir -p "$work/dist/bin" "$work/dist/x86" "$work/dist/x64"
 cp "$tessaline_built" "$work/dist/bin/tessaline"
-pe '\114\001' >"$work/dist/x86/Tessaline.dll"
-pe '\144\206' >"$work/dist/x64/Tessaline.dll"
+"$make_test_dll" "$work/dist/x86/Tessaline.dll" x86 || fail "make-test-dll"
+"$make_test_dll" "$work/dist/x64/Tessaline.dll" x64 || fail "make-test-dll"
 tessaline=$work/dist/bin/tessaline
 
 cp "$root/examples/demo.wxs" "$root/examples/readme.txt" "$root/examples/app.txt" "$work/"
@@ -31,6 +31,7 @@ cat >"$work/product64.wxs" <<'WXS'
            UpgradeCode="0e1f3b52-6a43-4a0e-9a4e-0f2b6b1d3c64">
     <Package InstallerVersion="500" Compressed="yes" InstallScope="perMachine"/>
     <Media Id="1" Cabinet="product.cab" EmbedCab="yes"/>
+    <Property Id="DEMO_LEGACY_LINK" Value="0"/>
     <Directory Id="TARGETDIR" Name="SourceDir">
       <Directory Id="ProgramFiles64Folder">
         <Directory Id="INSTALLDIR" Name="Demo 64">
@@ -110,9 +111,8 @@ grep -q "TSL001.*ScanTable is missing" "$work/plain.out" || fail "check did not 
 "$tessaline" frobnicate >/dev/null 2>"$work/usage.err"
 status=$?
 [ $status -eq 2 ] || fail "an unknown command: exit $status, not 2"
-[ "$(head -n 1 "$work/usage.err")" = "tessaline: unknown command 'frobnicate': add, check or list" ] ||
-  fail "an unknown command: $(head -n 1 "$work/usage.err")"
-grep -q '^Usage: tessaline add' "$work/usage.err" || fail "bad usage prints no usage"
+[ "$(cat "$work/usage.err")" = "tessaline: unknown command 'frobnicate': add, check or list (see --help)" ] ||
+  fail "an unknown command: not the one line: $(cat "$work/usage.err")"
 
 [ "$("$tessaline" --version)" = "tessaline $("$sim" --version | cut -d' ' -f2)" ] ||
   fail "tessaline --version does not name the version tessaline-sim names"

@@ -29,6 +29,8 @@ CustomActionKind ClassifyCustomAction(const std::wstring& type, const std::wstri
     const bool inScript = (value & kInScript) != 0;
     if (base == kTextToProperty)
         return inScript ? CustomActionKind::NotPerformed : CustomActionKind::SetProperty;
+    if (base == kTextToDirectory)
+        return inScript ? CustomActionKind::NotPerformed : CustomActionKind::SetDirectory;
     if (base != kDllInBinary || !IsLibraryExport(target))
         return CustomActionKind::NotPerformed;
     if (!inScript)

@@ -13,12 +13,14 @@ enum class CustomActionKind {
     Rollback,      // a library export, queued for rollback
     Commit,        // a library export, queued to run after the script
     SetProperty,   // type 51: Source names a property, Target is its formatted value
+    SetDirectory,  // type 35: Source names a directory, Target is its formatted path
 };
 
 // Type bits of the CustomAction table.
 constexpr int kBaseTypeMask = 0x3F;
 constexpr int kDllInBinary = 1;
 constexpr int kTextToProperty = 51;
+constexpr int kTextToDirectory = 35;
 constexpr int kInScript = 0x400;
 constexpr int kRollback = 0x100;
 constexpr int kCommit = 0x200;

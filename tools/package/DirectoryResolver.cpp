@@ -19,8 +19,10 @@ std::wstring WithTrailingBackslash(const std::wstring& path) {
 
 namespace {
 
-// Depth-first over the parent links, remembering each answer; a row met again
-// while its own parent chain is being resolved is a cycle.
+// Walks each row's parent chain upwards in a loop (a package's table may be
+// tens of thousands deep), until it meets a directory already placed, one
+// placed by its property, a root or a problem; then fills in the paths on the
+// way back down. A row met twice on one walk closes a cycle.
 class Resolver {
 public:
     Resolver(const std::vector<DirectoryRow>& rows,
@@ -33,53 +35,88 @@ public:
 
     // False when the directory cannot be placed (reported once).
     bool Resolve(const std::wstring& key, std::wstring& path) {
-        auto known = state_.find(key);
-        if (known != state_.end()) {
-            if (known->second.busy) {
-                Report(L"Directory '" + key + L"' is its own ancestor");
-                return false;
+        std::vector<std::wstring> chain;  // from `key` up, each waiting for its parent
+        const State* base = nullptr;
+        for (std::wstring at = key;;) {
+            const auto known = state_.find(at);
+            if (known != state_.end()) {
+                if (known->second.kind == Kind::Walking) {
+                    Report(L"Directory '" + at + L"' is its own ancestor");
+                    return Settle(chain, nullptr, path);
+                }
+                base = &known->second;
+                break;
             }
-            path = known->second.path;
-            return known->second.resolved;
+            State& state = state_[at];  // a map keeps its elements in place
+            if (Place(at, state)) {
+                base = &state;
+                break;
+            }
+            if (state.kind == Kind::Failed)
+                return Settle(chain, nullptr, path);
+            state.kind = Kind::Walking;
+            chain.push_back(at);
+            at = rows_.at(at)->parent;
         }
-        State& state = state_[key];  // a map keeps its elements in place
-        state.busy = true;
-        state.resolved = Place(key, state.path);
-        state.busy = false;
-        path = state.path;
-        return state.resolved;
+        return Settle(chain, base, path);
     }
 
 private:
+    enum class Kind { Walking, Placed, Failed };
+
     struct State {
-        bool busy = false;
-        bool resolved = false;
+        Kind kind = Kind::Walking;
         std::wstring path;
     };
 
-    bool Place(const std::wstring& key, std::wstring& path) {
+    // Places `key` by itself (its property, or as a root) and answers true;
+    // marks it failed when its parent is missing; else it waits for its parent.
+    bool Place(const std::wstring& key, State& state) {
         const std::wstring own = property_(key);
         if (!own.empty()) {
-            path = WithTrailingBackslash(own);
+            state = {Kind::Placed, WithTrailingBackslash(own)};
             return true;
         }
         const DirectoryRow& row = *rows_.at(key);
         if (row.parent.empty() || row.parent == key) {
             const std::wstring root = property_(L"ROOTDRIVE");
-            path = WithTrailingBackslash(root.empty() ? L"C:" : root);
+            state = {Kind::Placed, WithTrailingBackslash(root.empty() ? L"C:" : root)};
             return true;
         }
         if (rows_.find(row.parent) == rows_.end()) {
             Report(L"Directory '" + key + L"' has the parent '" + row.parent +
                    L"', which is not in the Directory table");
-            return false;
+            state.kind = Kind::Failed;
         }
-        std::wstring parentPath;
-        if (!Resolve(row.parent, parentPath))
-            return false;
-        const std::wstring name = TargetName(row.defaultDir);
-        path = name.empty() ? parentPath : parentPath + name + L'\\';
-        return true;
+        return false;
+    }
+
+    // Gives each directory of `chain` its path below `base`, the nearest to
+    // `base` first; with no base (or a failed one), fails them all. Answers
+    // for the first of `chain`, or for `base` when the chain is empty.
+    bool Settle(const std::vector<std::wstring>& chain, const State* base, std::wstring& path) {
+        bool placed = base && base->kind == Kind::Placed;
+        std::wstring parentPath = placed ? base->path : std::wstring();
+        for (auto key = chain.rbegin(); key != chain.rend(); ++key) {
+            State& state = state_.at(*key);
+            if (placed) {
+                const std::wstring name = TargetName(rows_.at(*key)->defaultDir);
+                std::wstring own = name.empty() ? parentPath : parentPath + name + L'\\';
+                if (own.size() > kLongestPath) {
+                    Report(L"Directory '" + *key + L"' would lie at a path longer than " +
+                           std::to_wstring(kLongestPath) +
+                           L" characters, which the installer cannot place");
+                    placed = false;
+                } else {
+                    parentPath = own;
+                    state = {Kind::Placed, std::move(own)};
+                    continue;
+                }
+            }
+            state = {Kind::Failed, std::wstring()};
+        }
+        path = parentPath;
+        return placed;
     }
 
     void Report(const std::wstring& line) { problems_.push_back(line); }

@@ -27,12 +27,19 @@ std::wstring TargetName(const std::wstring& defaultDir);
 // `path` with a backslash appended when it does not end with one.
 std::wstring WithTrailingBackslash(const std::wstring& path);
 
+// The longest directory path that is placed: MAX_PATH (260) less its
+// terminating null, the longest path the installer's file operations take.
+// It also bounds the work on a table whose parent chains run deep.
+constexpr size_t kLongestPath = 259;
+
 // Resolves every row. A directory whose property is set (`property` answers
 // non-empty) is there, a backslash appended; a root otherwise lies at
 // ROOTDRIVE; any other directory is its parent's path, its target name and a
-// backslash. Rows that cannot be placed (a missing parent, a cycle, or below
-// one of those) are left out; each missing parent and each cycle adds one line
-// to `problems`. Results are in table order.
+// backslash. Rows that cannot be placed (a missing parent, a cycle, a path
+// longer than kLongestPath, or below one of those) are left out; each missing
+// parent, each cycle and each first path too long adds one line to
+// `problems`. Parent chains of any depth are followed without recursion.
+// Results are in table order.
 std::vector<ResolvedDirectory> ResolveDirectories(
     const std::vector<DirectoryRow>& rows,
     const std::function<std::wstring(const std::wstring&)>& property,

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include "ChildProcess.h"
 #include "platform/posix/InstallerStandIn.h"
+#include "sources/stdInstallLib/MsiHandle.h"
 
 namespace package {
 
@@ -14,6 +16,22 @@ MSIHANDLE OpenPackage(const std::string& path, std::string& why) {
     }
     why.clear();
     return standin::OpenDatabase(path, &why);
+}
+
+MSIHANDLE OpenReadPackage(const std::string& path, const std::function<void(MSIHANDLE)>& read,
+                          std::string& why) {
+    const auto readInChild = [&] {
+        std::string ignored;
+        const msistd::CMSIHANDLE database(OpenPackage(path, ignored), true);
+        if (database.MsiHandle() != 0)
+            read(database.MsiHandle());
+    };
+    std::string crash;
+    if (!SurvivesInChild(readInChild, crash)) {
+        why = "damaged: " + crash;
+        return 0;
+    }
+    return OpenPackage(path, why);
 }
 
 }  // namespace package

@@ -64,7 +64,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
     bool packageGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--drive" || argument == "--property") {
+        if (argument == "--drive" || argument == "--property" || argument == "--windows") {
             if (i + 1 == arguments.size()) {
                 error = "option " + argument + " needs a value";
                 return false;
@@ -75,6 +75,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
                 if (!ParseDrive(value, drive, error))
                     return false;
                 options.drives.push_back(drive);
+            } else if (argument == "--windows") {
+                if (!package::ParseWindowsVersion(value, options.windows, error))
+                    return false;
             } else {
                 std::pair<std::wstring, std::wstring> property;
                 if (!ParseProperty(value, property, error))
@@ -98,6 +101,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
             options.debugOutput = true;
         } else if (argument == "--as-user") {
             options.asUser = true;
+        } else if (argument == "--symlink-privilege") {
+            options.symlinkPrivilege = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--version") {
@@ -125,8 +130,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
 std::string UsageText() {
     std::ostringstream text;
     text << "Usage: tessaline-sim [--drive X=DIR]... [--property NAME=VALUE]...\n"
-            "                     [--uninstall | --repair] [--rollback] [--as-user]\n"
-            "                     [--no-files] [--strict] [--debug-output] PACKAGE.msi\n"
+            "                     [--uninstall | --repair] [--rollback] [--windows NAME]\n"
+            "                     [--as-user [--symlink-privilege]] [--no-files] [--strict]\n"
+            "                     [--debug-output] PACKAGE.msi\n"
             "       tessaline-sim --version\n"
             "\n"
             "Runs a real .msi package against local directories mapped as drives: its\n"
@@ -145,12 +151,25 @@ std::string UsageText() {
             "                         installation would: the rollback actions run and the\n"
             "                         file actions are undone, in reverse order of their\n"
             "                         places in the script (no commit action runs)\n"
+            "  --windows NAME         the Windows the installation runs on, with the\n"
+            "                         properties its installer sets (VersionNT...):\n"
+            "                         "
+         << package::WindowsVersionList()
+         << "\n"
+            "                         (default 11: 64-bit; -x86: the 32-bit edition)\n"
             "  --as-user              run the actions as the user who started the\n"
             "                         installation; by default they run elevated, as\n"
-            "                         deferred actions without impersonation do, and do\n"
-            "                         not follow a link or junction on their paths that\n"
-            "                         an ordinary user owns (an entry of another POSIX\n"
-            "                         user than root or the one running this)\n"
+            "                         deferred actions without impersonation do in a\n"
+            "                         per-machine installation, and do not follow a link\n"
+            "                         or junction on their paths that an ordinary user\n"
+            "                         owns (an entry of another POSIX user than root or\n"
+            "                         the one running this). A per-user installation\n"
+            "                         (ALLUSERS empty, or 2 with MSIINSTALLPERUSER=1) runs\n"
+            "                         them as the user in any case. The user lacks the\n"
+            "                         privilege to make symbolic links: each link fails\n"
+            "                         with \"A required privilege is not held by the\n"
+            "                         client.\"\n"
+            "  --symlink-privilege    the user holds that privilege (a policy grants it)\n"
             "  --no-files             perform no file action: no file is laid out or removed\n"
             "  --strict               exit with 3 when a link or a row failed, a condition\n"
             "                         did not parse, or a file could not be laid out,\n"
@@ -160,7 +179,13 @@ std::string UsageText() {
             "  --version              the version of Tessaline this tool belongs to\n"
             "\n"
             "Properties, later ones winning: the Property table; the mode; --property;\n"
-            "then the standard folders below that are still unset. The Directory table is\n"
+            "then ALLUSERS settles the context (1 or empty), the installer's own\n"
+            "properties for --windows are set (VersionNT, VersionNT64, WindowsBuild,\n"
+            "ServicePackLevel, MsiNTProductType, Intel, Msix64, VersionMsi, LogonUser,\n"
+            "UserSID, AdminUser, Privileged; those --property gave stay), and the\n"
+            "standard folders below that are still unset (those of 64-bit Windows in a\n"
+            "per-machine installation; 32-bit Windows and a per-user installation move\n"
+            "some). The Directory table is\n"
             "resolved when the walk reaches CostFinalize (before the walk when the sequence\n"
             "has none): a directory whose property is set stays there, a root lies at\n"
             "ROOTDRIVE, any other below its parent. Folder defaults:\n";
@@ -175,10 +200,12 @@ std::string UsageText() {
             "The InstallExecuteSequence is walked in order. Of the custom actions only DLL\n"
             "actions stored in the Binary table (type 1) whose entry point is ScanTable,\n"
             "CreateLinks, RemoveLinks or ReTargetLinks run, plus property-setting actions\n"
-            "(type 51). Immediate actions run at once; deferred ones go into the script\n"
-            "with CustomActionData taken from the property named after the action, and\n"
-            "so do the file actions; the script runs after the walk, then the commit\n"
-            "actions. The file actions:\n"
+            "(type 51) and directory-setting ones (type 35, after CostFinalize); the\n"
+            "others are named once on stderr. Immediate actions run at once; deferred\n"
+            "ones go into the script with CustomActionData taken from the property named\n"
+            "after the action, and so do the file actions; the script runs after the\n"
+            "walk, then the commit actions. CostFinalize places the files and components\n"
+            "too, for [#file], [!file] and [$component]. The file actions:\n"
             "  InstallFiles   lays out the files of the package's components from its\n"
             "                 cabinets (streams of the package, or .cab files beside it)\n"
             "                 at the paths the Directory, Component and File tables give;\n"
@@ -199,8 +226,9 @@ std::string UsageText() {
             "made, removed, re-targeted and failed, and the rows ScanTable skipped.\n"
             "\n"
             "Exit status: 0 when the run completed (whatever the actions logged), or 3\n"
-            "with --strict when anything failed; 2 for bad usage, an unreadable package or\n"
-            "a bad drive mapping; 1 when no installer session could be made.\n";
+            "with --strict when anything failed; 2 for bad usage, an unreadable (or\n"
+            "damaged) package or a bad drive mapping; 1 when no installer session could be\n"
+            "made.\n";
     return text.str();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/package/PackageSession.h"
+#include "tools/package/WindowsVersions.h"
 
 namespace tessalinesim {
 
@@ -25,7 +26,9 @@ struct Options {
     bool files = true;    // --no-files: no file action is performed
     bool strict = false;  // --strict: exit 3 when anything failed
     bool debugOutput = false;
-    bool asUser = false;  // the actions run as the user, not elevated
+    bool asUser = false;            // the actions run as the user, not elevated
+    bool symlinkPrivilege = false;  // the user may make symbolic links all the same
+    package::WindowsVersion windows = package::DefaultWindowsVersion();
     bool help = false;
     bool version = false;
     std::string package;

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <set>
 
-#include "FileNames.h"
+#include "tools/package/FileNames.h"
 #include "linkops/FindHandle.h"
 #include "platform/posix/FileSystemEntries.h"
 #include "platform/posix/FileSystemPaths.h"
@@ -20,6 +20,7 @@
 
 namespace tessalinesim {
 
+using package::IsPlainName;
 using standin::EntryKind;
 using standin::FromUtf8;
 using standin::InspectEntry;

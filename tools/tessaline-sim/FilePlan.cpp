@@ -3,25 +3,22 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "FileNames.h"
+#include "tools/package/FileNames.h"
 #include "platform/posix/FileSystemPaths.h"
 #include "tools/package/LongName.h"
+#include "tools/package/PackageSession.h"
 #include "tools/package/PackageTables.h"
 #include "tools/package/SessionProperties.h"
 #include "tools/package/StandardFolders.h"
 
 namespace tessalinesim {
 
+using package::FolderKey;
 using package::GetProperty;
+using package::IsPlainName;
+using package::IsRemoveAll;
 
 namespace {
-
-bool IsRemoveAll(const std::wstring& remove) {
-    std::wstring upper;
-    for (const wchar_t c : remove)
-        upper += static_cast<wchar_t>(std::towupper(c));
-    return upper == L"ALL";
-}
 
 bool IsStandardFolder(const std::wstring& property) {
     for (const package::StandardFolder& folder : package::StandardFolders())

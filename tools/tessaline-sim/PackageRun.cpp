@@ -6,6 +6,7 @@
 #include "LibraryExport.h"
 #include "platform/posix/InstallerStandIn.h"
 #include "tools/package/CustomActionKind.h"
+#include "tools/package/InstallerSteps.h"
 #include "tools/package/PackageSession.h"
 #include "tools/package/PackageTables.h"
 #include "tools/package/SessionProperties.h"
@@ -15,7 +16,6 @@ namespace tessalinesim {
 using package::ClassifyCustomAction;
 using package::CustomAction;
 using package::CustomActionKind;
-using package::FormatText;
 using package::GetProperty;
 using package::SequenceRow;
 using package::SetProperty;
@@ -30,14 +30,10 @@ PackageRun::PackageRun(MSIHANDLE database, MSIHANDLE session, RunReport& report,
         session_, [&report](const standin::CompactText& line) { report.LogLine(line); });
 }
 
-void PackageRun::SetProperties(
-    Mode mode, const std::vector<std::pair<std::wstring, std::wstring>>& properties) {
-    package::SetPackageProperties(database_, session_, mode, properties);
-}
-
-void PackageRun::ResolveDirectoryProperties() {
-    for (const std::wstring& problem : package::ResolveDirectoryProperties(database_, session_))
-        report_.Note(problem);
+package::InstallContext PackageRun::SetProperties(
+    Mode mode, const std::vector<std::pair<std::wstring, std::wstring>>& properties,
+    const package::InstallerSettings& installer) {
+    return package::SetPackageProperties(database_, session_, mode, properties, installer);
 }
 
 bool PackageRun::ConditionHolds(const std::wstring& action, const std::wstring& condition) {
@@ -78,20 +74,25 @@ Script PackageRun::Walk() {
     const bool costFinalizeSequenced =
         std::any_of(sequence.begin(), sequence.end(),
                     [](const SequenceRow& row) { return row.action == L"CostFinalize"; });
+    package::InstallerSteps steps(database_, session_);
+    std::vector<std::wstring> notes;
     if (!costFinalizeSequenced)
-        ResolveDirectoryProperties();
+        steps.Cost(notes);
 
     const std::map<std::wstring, CustomAction> customActions =
         package::ReadCustomActions(database_);
+    std::vector<std::wstring> notRun;  // custom actions the simulator does not perform
     for (const SequenceRow& row : sequence) {
         // Every row's condition, as the installer evaluates them, also of an
         // action the simulator does not perform.
         if (!ConditionHolds(row.action, row.condition))
             continue;
-        if (row.action == L"CostFinalize") {
-            ResolveDirectoryProperties();
+        const bool taken = steps.Take(row, customActions, notes);
+        for (const std::wstring& note : notes)
+            report_.Note(note);
+        notes.clear();
+        if (taken)
             continue;
-        }
         FileActionKind fileAction;
         if (FileActionNamed(row.action, fileAction)) {
             ScriptStep step;
@@ -105,18 +106,11 @@ Script PackageRun::Walk() {
         if (found == customActions.end())
             continue;  // any other standard action: not performed
         const CustomAction& action = found->second;
-        const CustomActionKind kind = ClassifyCustomAction(action.type, action.target);
-        if (kind == CustomActionKind::NotPerformed)
-            continue;
-        switch (kind) {
+        switch (ClassifyCustomAction(action.type, action.target)) {
         case CustomActionKind::Immediate:
             report_.ActionStart(row.action);
             LibraryExport(action.target)(session_);
             report_.ActionEnd(row.action);
-            break;
-        case CustomActionKind::SetProperty:
-            SetProperty(session_, FormatText(session_, action.source),
-                        FormatText(session_, action.target));
             break;
         case CustomActionKind::Deferred:
             AddToScript(ScriptStep::Kind::Deferred, row.action, action.target, script);
@@ -127,9 +121,19 @@ Script PackageRun::Walk() {
         case CustomActionKind::Commit:
             AddToScript(ScriptStep::Kind::Commit, row.action, action.target, script);
             break;
-        case CustomActionKind::NotPerformed:
+        default:
+            notRun.push_back(row.action + L" (type " + action.type + L")");
             break;
         }
+    }
+    if (!notRun.empty()) {
+        std::wstring names;
+        for (const std::wstring& name : notRun)
+            names += (names.empty() ? L"" : L", ") + name;
+        report_.Note(
+            L"custom actions not run (the simulator runs the library's exports and "
+            L"types 51 and 35 only): " +
+            names);
     }
     script.productCode = GetProperty(session_, L"ProductCode");
     return script;

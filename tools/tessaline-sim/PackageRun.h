@@ -22,16 +22,16 @@ public:
     // file action goes into the script.
     PackageRun(MSIHANDLE database, MSIHANDLE session, RunReport& report, bool files);
 
-    // Property table, then the mode's properties, then `properties` in order,
-    // then the standard folders that are still unset.
-    void SetProperties(Mode mode,
-                       const std::vector<std::pair<std::wstring, std::wstring>>& properties);
+    // The session's properties as package::SetPackageProperties sets them;
+    // answers the installation context.
+    package::InstallContext SetProperties(
+        Mode mode, const std::vector<std::pair<std::wstring, std::wstring>>& properties,
+        const package::InstallerSettings& installer);
 
     // Walks the sequence and answers the script it wrote.
     Script Walk();
 
 private:
-    void ResolveDirectoryProperties();
     bool ConditionHolds(const std::wstring& action, const std::wstring& condition);
     void AddToScript(ScriptStep::Kind kind, const std::wstring& name,
                      const std::wstring& entryPoint, Script& script);

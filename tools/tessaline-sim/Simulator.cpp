@@ -49,6 +49,13 @@ public:
     DebugOutputNotKept& operator=(const DebugOutputNotKept&) = delete;
 };
 
+package::InstallerSettings Installer(const Options& options) {
+    package::InstallerSettings installer;
+    installer.windows = options.windows;
+    installer.asUser = options.asUser;
+    return installer;
+}
+
 }  // namespace
 
 int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -74,8 +81,20 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out, s
         drives.push_back({drive.volume, directory});
     }
 
+    // The walk reads every table the run reads; the cabinets the file
+    // actions read are read where they are extracted.
+    const auto walk = [&options](MSIHANDLE readable) {
+        std::ostream nowhere(nullptr);
+        RunReport quiet(nowhere, nowhere);
+        const msistd::CMSIHANDLE session(standin::CreateSession(readable), true);
+        if (session.MsiHandle() == 0)
+            return;
+        PackageRun run(readable, session.MsiHandle(), quiet, options.files);
+        run.SetProperties(options.mode, options.properties, Installer(options));
+        run.Walk();
+    };
     std::string why;
-    const msistd::CMSIHANDLE database(package::OpenPackage(options.package, why), true);
+    const msistd::CMSIHANDLE database(package::OpenReadPackage(options.package, walk, why), true);
     if (database.MsiHandle() == 0)
         return Refuse(err, "cannot read package '" + options.package + "'" +
                                (why.empty() ? std::string() : ": " + why));
@@ -89,7 +108,8 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out, s
     }
     standin::EchoDebugOutput(options.debugOutput);
     const DebugOutputNotKept debugOutputNotKept;
-    standin::SetActionElevated(!options.asUser);
+    const package::WindowsVersion& windows = options.windows;
+    standin::SetWindowsVersion(windows.major, windows.minor, windows.servicePackMajor);
     package::SetStandardEnvironment();
 
     RunReport report(out, err);
@@ -102,7 +122,14 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out, s
             return kExitFailed;
         }
         PackageRun run(database.MsiHandle(), session.MsiHandle(), report, options.files);
-        run.SetProperties(options.mode, options.properties);
+        const package::InstallContext context =
+            run.SetProperties(options.mode, options.properties, Installer(options));
+        // Deferred actions without impersonation run elevated in a
+        // per-machine installation only; a per-user one runs them as the
+        // user, who makes no symbolic link without the privilege.
+        const bool elevated = context == package::InstallContext::PerMachine && !options.asUser;
+        standin::SetActionElevated(elevated);
+        standin::SetSymbolicLinkPrivilege(elevated || options.symlinkPrivilege);
         script = run.Walk();
     }  // the script runs without the session, as the installer's does
     ScriptRun(options.package, report).Run(script, options.rollback);

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "DllChoice.h"
+#include "DllImage.h"
 #include "LinksFile.h"
 #include "PackageEditor.h"
 #include "Recipe.h"
@@ -13,8 +16,11 @@
 #include "StagedFile.h"
 #include "module/HiddenProperties.h"
 #include "module/LinkListWriter.h"
+#include "Tessaline.h"
 #include "platform/posix/LibmsiText.h"
 #include "platform/posix/WideText.h"
+#include "tools/package/ChildProcess.h"
+#include "tools/package/CustomActionKind.h"
 #include "tools/package/StandardTables.h"
 
 namespace tessaline {
@@ -54,10 +60,42 @@ bool CheckStorable(const std::vector<LinkDeclaration>& links, std::string& error
     return true;
 }
 
-// The DLL to add: --dll, or the one for the package's platform. Warns on
-// `err` when its machine does not match the package.
+// The DLL the package is to carry: the file --dll names; else the DLL of
+// the package's platform beside this command, unless the package carries
+// Tessaline's DLL already and this one is not newer: then that one stays.
+struct ChosenDll {
+    std::string path;  // the file to add; empty when the package's own stays
+    std::string said;  // what the report says of it
+};
+
+// The first DLL for `platform` that DllCandidates finds; empty for none.
+std::string FindOwnDll(PackagePlatform platform, const std::string& commandDirectory) {
+    for (const std::string& candidate : DllCandidates(platform, commandDirectory)) {
+        char resolved[PATH_MAX];
+        if (IsRegularFile(candidate) && realpath(candidate.c_str(), resolved))
+            return resolved;
+    }
+    return std::string();
+}
+
+// Warns on `err` when the DLL at `label` does not fit the package.
+void WarnOfMachine(const DllImage& image, PackagePlatform platform, const std::string& label,
+                   std::ostream& err) {
+    const std::string warning = "tessaline add: warning: " + label + " ";
+    if (image.machine == DllMachine::NotADll)
+        err << warning << "is not a Windows DLL; it is added as it is\n";
+    else if (platform == PackagePlatform::X86 && image.machine != DllMachine::X86)
+        err << warning
+            << "is not a 32-bit DLL, and the package is a 32-bit one: 32-bit Windows cannot "
+               "load it\n";
+    else if (platform == PackagePlatform::X64 && image.machine == DllMachine::X86)
+        err << warning
+            << "is a 32-bit DLL in a 64-bit package: it sees the file-system redirection of "
+               "32-bit processes (System32 reads as SysWOW64)\n";
+}
+
 bool ChooseDll(PackageEditor& editor, const Options& options, const std::string& commandDirectory,
-               std::string& dll, std::ostream& err, std::string& error) {
+               ChosenDll& chosen, std::ostream& err, std::string& error) {
     const std::wstring summaryTemplate = editor.Template();
     const PackagePlatform platform = PlatformOfTemplate(summaryTemplate);
     if (!options.dll.empty()) {
@@ -65,44 +103,90 @@ bool ChooseDll(PackageEditor& editor, const Options& options, const std::string&
             error = "the DLL '" + options.dll + "' does not exist";
             return false;
         }
-        dll = options.dll;
-    } else if (platform == PackagePlatform::Unknown) {
+        chosen = {options.dll, options.dll};
+        WarnOfMachine(ReadDllImage(ReadFileBytes(options.dll)), platform, "'" + options.dll + "'",
+                      err);
+        return true;
+    }
+    std::string carried;
+    const DllImage packages =
+        editor.ReadBinary(kBinaryName, carried) ? ReadDllImage(carried) : DllImage();
+    const std::string own = platform == PackagePlatform::Unknown
+                                ? std::string()
+                                : FindOwnDll(platform, commandDirectory);
+    if (ExportsTheActions(packages)) {
+        const DllImage ownImage = own.empty() ? DllImage() : ReadDllImage(ReadFileBytes(own));
+        if (ownImage.hasVersion && packages.hasVersion && packages.version < ownImage.version) {
+            chosen = {own, own + " (" + VersionText(ownImage.version) +
+                               ", newer than the package's " + VersionText(packages.version) + ")"};
+            WarnOfMachine(ownImage, platform, "'" + own + "'", err);
+        } else {
+            chosen = {std::string(),
+                      "the package's own, kept" +
+                          (packages.hasVersion ? " (" + VersionText(packages.version) + ")"
+                                               : std::string()) +
+                          (own.empty() ? std::string() : ": " + own + " is not newer")};
+        }
+        return true;
+    }
+    if (platform == PackagePlatform::Unknown) {
         error = summaryTemplate.empty()
                     ? "the package's summary information names no platform (Template): give "
                       "--dll"
                     : "the package's platform (Template '" + ToUtf8(summaryTemplate) +
                           "') has no Tessaline.dll: give --dll";
         return false;
-    } else {
+    }
+    if (own.empty()) {
         const std::vector<std::string> candidates = DllCandidates(platform, commandDirectory);
-        for (const std::string& candidate : candidates) {
-            char resolved[PATH_MAX];
-            if (IsRegularFile(candidate) && realpath(candidate.c_str(), resolved)) {
-                dll = resolved;
-                break;
-            }
-        }
-        if (dll.empty()) {
-            error = "no Tessaline.dll for " + PlatformName(platform) + " packages at '" +
-                    candidates[0] + "' or '" + candidates[1] +
-                    "': run scripts/setup.sh or give --dll";
+        error = "no Tessaline.dll for " + PlatformName(platform) + " packages at '" +
+                candidates[0] + "' or '" + candidates[1] + "': run scripts/setup.sh or give --dll";
+        return false;
+    }
+    chosen = {own, own};
+    WarnOfMachine(ReadDllImage(ReadFileBytes(own)), platform, "'" + own + "'", err);
+    return true;
+}
+
+// Refuses a package whose own custom actions or binaries have the names the
+// recipe writes: add would replace them.
+bool CheckNamesFree(PackageEditor& editor, std::string& error) {
+    if (editor.HasTable(L"CustomAction")) {
+        for (const RecipeAction& action : RecipeActions()) {
+            std::vector<std::vector<std::wstring>> rows;
+            if (!editor.Select(L"SELECT `Type`, `Source`, `Target` FROM `CustomAction` WHERE "
+                               L"`Action` = ?",
+                               {SqlValue::Text(action.name)}, rows, error))
+                return false;
+            if (rows.empty() || (rows[0][1] == kBinaryName && package::IsLibraryExport(rows[0][2])))
+                continue;
+            error = "the package has a custom action " + ToUtf8(action.name) +
+                    " of its own (type " + ToUtf8(rows[0][0]) + ", source " + ToUtf8(rows[0][1]) +
+                    ", target " + ToUtf8(rows[0][2]) +
+                    "), which add would replace: rename that action in the package first";
             return false;
         }
     }
-
-    const DllMachine machine = ReadDllMachine(dll);
-    const std::string warning = "tessaline add: warning: '" + dll + "' ";
-    if (machine == DllMachine::NotADll)
-        err << warning << "is not a Windows DLL; it is added as it is\n";
-    else if (platform == PackagePlatform::X86 && machine != DllMachine::X86)
-        err << warning
-            << "is not a 32-bit DLL, and the package is a 32-bit one: 32-bit Windows cannot "
-               "load it\n";
-    else if (platform == PackagePlatform::X64 && machine == DllMachine::X86)
-        err << warning
-            << "is a 32-bit DLL in a 64-bit package: it sees the file-system redirection of "
-               "32-bit processes (System32 reads as SysWOW64)\n";
+    std::string bytes;
+    if (editor.ReadBinary(kBinaryName, bytes) && !ExportsTheActions(ReadDllImage(bytes))) {
+        error = "the package has a Binary row " + ToUtf8(kBinaryName) +
+                " of its own that is not Tessaline's DLL, which add would replace: rename that "
+                "row in the package first";
+        return false;
+    }
     return true;
+}
+
+// Whether the package carries a digital signature: the stream the signing
+// tools write ("\005DigitalSignature").
+bool IsSigned(PackageEditor& editor) {
+    std::vector<std::vector<std::wstring>> rows;
+    std::string ignored;
+    return editor.Select(L"SELECT `Name` FROM `_Streams` WHERE `Name` = ?",
+                         {SqlValue::Text(L"\x05"
+                                         L"DigitalSignature")},
+                         rows, ignored) &&
+           !rows.empty();
 }
 
 // The package's sequence rows, less the recipe's own (a second add replaces
@@ -129,9 +213,10 @@ class LibraryWriter {
 public:
     LibraryWriter(PackageEditor& editor, std::string& error) : editor_(editor), error_(error) {}
 
+    // An empty `dll` keeps the package's Binary row as it is.
     bool Write(const std::vector<LinkDeclaration>& links, const std::string& dll,
                const std::vector<SequenceEntry>& placed) {
-        return WriteBinary(dll) && WriteCustomActions() && WriteSequence(placed) &&
+        return (dll.empty() || WriteBinary(dll)) && WriteCustomActions() && WriteSequence(placed) &&
                WriteTable(links) && WriteValidation() && WriteHiddenProperties();
     }
 
@@ -253,9 +338,9 @@ private:
     bool hidLinkList_ = false;
 };
 
-int Refuse(std::ostream& err, const std::string& line) {
+int Refuse(std::ostream& err, const std::string& line, int status = kRefused) {
     err << "tessaline add: " << line << '\n';
-    return kRefused;
+    return status;
 }
 
 void Report(std::ostream& out, const std::string& output, const std::string& dll, size_t links,
@@ -275,36 +360,99 @@ void Report(std::ostream& out, const std::string& output, const std::string& dll
     out << "Next: tessaline check " << output << "\n";
 }
 
+// What add wrote, for its report.
+struct Added {
+    ChosenDll dll;
+    std::vector<SequenceEntry> placed;
+    bool hidLinkList = false;  // MsiHiddenProperties was given the link list's properties
+};
+
+// Reads the package, adds the library's pieces and writes the whole package
+// to `written`. Answers kWritten, or the exit status with `line`, the one
+// line that says why not.
+int WriteAdded(const Options& options, const std::string& commandDirectory,
+               const std::vector<LinkDeclaration>& links, const std::string& written,
+               std::ostream& err, Added& added, std::string& line) {
+    std::string error;
+    std::unique_ptr<PackageEditor> editor = PackageEditor::Open(options.package, written, error);
+    if (!editor) {
+        line = "cannot read package '" + options.package + "': " + error;
+        return kExitBadUsage;
+    }
+    if (!CheckNamesFree(*editor, error) ||
+        !ChooseDll(*editor, options, commandDirectory, added.dll, err, error) ||
+        !PlaceActions(*editor, added.placed, error)) {
+        line = options.package + ": " + error;
+        return kRefused;
+    }
+    const std::string output = options.output.empty() ? options.package : options.output;
+    if (IsSigned(*editor))
+        err << "tessaline add: warning: " << options.package
+            << " is signed, and the change breaks its signature: sign " << output
+            << " again (osslsigncode sign ... -in " << output
+            << " -out SIGNED.msi; the authors' guide, \"Signing the DLL and the package\")\n";
+    LibraryWriter writer(*editor, error);
+    if (!writer.Write(links, added.dll.path, added.placed) || !editor->Commit(error)) {
+        line = "cannot write '" + output + "': " + error;
+        return kRefused;
+    }
+    added.hidLinkList = writer.HidLinkList();
+    return kWritten;
+}
+
+// The whole of WriteAdded, tried first in a child process on a copy that
+// goes: a package that crashes libmsi while it is read or written. False
+// with `why` then.
+bool SurvivesTheWriting(const Options& options, const std::string& commandDirectory,
+                        const std::vector<LinkDeclaration>& links, std::string& why) {
+    std::error_code ignored;
+    std::string scratch =
+        (std::filesystem::temp_directory_path(ignored) / "tessaline-add.XXXXXX").string();
+    if (!mkdtemp(&scratch[0]))
+        return true;  // nowhere to try: go on unguarded
+    const bool survived = package::SurvivesInChild(
+        [&] {
+            std::ostream nowhere(nullptr);
+            Added added;
+            std::string line;
+            WriteAdded(options, commandDirectory, links, scratch + "/package.msi", nowhere, added,
+                       line);
+        },
+        why);
+    std::filesystem::remove_all(scratch, ignored);
+    return survived;
+}
+
 }  // namespace
 
 int RunAdd(const Options& options, const std::string& commandDirectory, std::ostream& out,
            std::ostream& err) {
     std::vector<LinkDeclaration> links;
     std::string error;
-    if (!ReadLinksFile(options.links, links, error) || !CheckStorable(links, error))
+    std::vector<std::string> notes;
+    if (!ReadLinksFile(options.links, links, error, &notes) || !CheckStorable(links, error))
         return Refuse(err, options.links + ": " + error);
+    if (!SurvivesTheWriting(options, commandDirectory, links, error))
+        return Refuse(err, "cannot read package '" + options.package + "': damaged: " + error,
+                      kExitBadUsage);
 
     const std::string output = options.output.empty() ? options.package : options.output;
     StagedFile staged;
     if (!staged.Create(output, error))
         return Refuse(err, "cannot write a file beside '" + output + "': " + error);
-    std::unique_ptr<PackageEditor> editor =
-        PackageEditor::Open(options.package, staged.Path(), error);
-    if (!editor)
-        return Refuse(err, "cannot read package '" + options.package + "': " + error);
-
-    std::string dll;
-    std::vector<SequenceEntry> placed;
-    if (!ChooseDll(*editor, options, commandDirectory, dll, err, error) ||
-        !PlaceActions(*editor, placed, error))
-        return Refuse(err, options.package + ": " + error);
-    LibraryWriter writer(*editor, error);
-    if (!writer.Write(links, dll, placed) || !editor->Commit(error))
-        return Refuse(err, "cannot write '" + output + "': " + error);
-    editor.reset();  // libmsi lets go of the staged file
+    Added added;
+    std::string line;
+    {
+        const int status =
+            WriteAdded(options, commandDirectory, links, staged.Path(), err, added, line);
+        if (status != kWritten)
+            return Refuse(err, line, status);
+    }  // libmsi has let go of the staged file
     if (!staged.PutInPlace(error))
         return Refuse(err, "cannot replace '" + output + "': " + error);
-    Report(out, output, dll, links.size(), placed, writer.HidLinkList());
+    for (const std::string& note : notes)
+        err << "tessaline add: note: " << options.links << ": " << note << '\n';
+    Report(out, output, added.dll.said, links.size(), added.placed, added.hidLinkList);
     return kWritten;
 }
 

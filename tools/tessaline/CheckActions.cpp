@@ -47,19 +47,6 @@ std::wstring DescribeType(long type) {
     return kind + ((type & package::kNoImpersonation) ? L", no impersonation" : L", impersonated");
 }
 
-// The action that plays ScanTable: the recipe's name, or else any immediate
-// action calling the export (its name is free).
-std::wstring ScanActionName(const PackageView& package) {
-    if (package.customActions.count(L"ScanTable"))
-        return L"ScanTable";
-    for (const auto& action : package.customActions)
-        if (package::ClassifyCustomAction(action.second.type, action.second.target) ==
-                CustomActionKind::Immediate &&
-            action.second.target == L"ScanTable")
-            return action.first;
-    return L"ScanTable";
-}
-
 bool IsPublishedName(const std::wstring& name) {
     for (const wchar_t* published : PublishedProperties())
         if (name == published)

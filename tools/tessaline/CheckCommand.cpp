@@ -1,8 +1,14 @@
 #include "CheckCommand.h"
 
 #include "CheckActions.h"
+#include "CheckInstallContext.h"
+#include "CheckLibraryDll.h"
+#include "CheckLinkPaths.h"
 #include "CheckLinks.h"
+#include "CheckSequenceRows.h"
+#include "CheckSetters.h"
 #include "CheckTable.h"
+#include "CheckUnsetProperties.h"
 #include "JsonText.h"
 #include "LinkTable.h"
 #include "PackageView.h"
@@ -61,7 +67,10 @@ Findings CheckPackage(MSIHANDLE database) {
     Findings findings;
     const PackageView view = ReadPackageView(database);
     CheckCustomActions(view, findings);
+    CheckLibraryDll(view, findings);
     CheckSequence(view, findings);
+    CheckSequenceRows(view, findings);
+    CheckInstallContext(view, findings);
     if (!CheckTableDefinition(view, findings))
         return findings;
 
@@ -76,12 +85,18 @@ Findings CheckPackage(MSIHANDLE database) {
     PrepareScanSession(database, session.MsiHandle(), package::Mode::Install, {},
                        DirectoryTiming::First, scanSequenced);
     CheckLinks(view, session.MsiHandle(), rows, findings);
+    CheckLinkPaths(view, session.MsiHandle(), rows, findings);
+    CheckLateSetters(view, rows, findings);
+    CheckUnsetProperties(view, rows, findings);
     return findings;
 }
 
 int RunCheck(const Options& options, std::ostream& out, std::ostream& err) {
     std::string why;
-    const msistd::CMSIHANDLE database(package::OpenPackage(options.package, why), true);
+    const msistd::CMSIHANDLE database(
+        package::OpenReadPackage(
+            options.package, [](MSIHANDLE readable) { CheckPackage(readable); }, why),
+        true);
     if (database.MsiHandle() == 0) {
         err << "tessaline check: cannot read package '" << options.package << "'"
             << (why.empty() ? "" : ": " + why) << '\n';

@@ -26,14 +26,21 @@ struct FormattedPath {
     std::vector<std::wstring> properties;  // every property it looked up, in order
     std::vector<std::wstring> unset;       // those that had no value
     bool environment = false;              // "[%NAME]"
-    bool fileOrComponent = false;          // "[#file]", "[!file]", "[$component]"
+    bool componentFolder = false;          // "[$component]"
     bool known = false;                    // absolute, and what the installer will see
 };
+
+// "#file", "!file", "$component": what costing places, not a property.
+bool IsCostedReference(const std::wstring& name) {
+    return !name.empty() && (name[0] == L'#' || name[0] == L'!' || name[0] == L'$');
+}
 
 FormattedPath FormatPath(MSIHANDLE session, const std::wstring& raw) {
     FormattedPath path;
     const standin::PropertyLookup lookup = [&](const std::wstring& name, std::wstring& value) {
-        value = package::GetProperty(session, name);
+        // The session answers a costed reference as it formats one.
+        value = IsCostedReference(name) ? package::FormatText(session, L"[" + name + L"]")
+                                        : package::GetProperty(session, name);
         path.properties.push_back(name);
         if (value.empty())
             path.unset.push_back(name);
@@ -41,9 +48,7 @@ FormattedPath FormatPath(MSIHANDLE session, const std::wstring& raw) {
     };
     path.text = CollapseBackslashes(standin::FormatTemplate(raw, {}, &lookup));
     path.environment = raw.find(L"[%") != std::wstring::npos;
-    path.fileOrComponent = raw.find(L"[#") != std::wstring::npos ||
-                           raw.find(L"[!") != std::wstring::npos ||
-                           raw.find(L"[$") != std::wstring::npos;
+    path.componentFolder = raw.find(L"[$") != std::wstring::npos;
     return path;
 }
 
@@ -181,15 +186,14 @@ private:
                         L"differ from the one at installation",
                     L"use a directory property ([ProgramFilesFolder], [INSTALLDIR]...)");
         }
-        if (path.fileOrComponent) {
+        if (path.componentFolder) {
             decided = false;
             Error("TSL036", row,
                   column +
-                      L" refers to a file or component path ([#...], [!...], [$...]), "
-                      L"which formats to nothing while its component is removed: "
-                      L"ScanTable skips the row at removal and the link stays",
-                  L"write the path from the directory's property and the file name, such as "
-                  L"[INSTALLDIR]readme.txt");
+                      L" refers to a component's folder ([$...]), which formats to nothing "
+                      L"while the component is removed: ScanTable skips the row at removal "
+                      L"and the link stays",
+                  L"write the path from the directory's property, such as [INSTALLDIR]");
         }
         if (!unset.empty()) {
             decided = false;
@@ -199,7 +203,10 @@ private:
                   L"correct the name, or set the property (Property table, Directory table, "
                   L"or a type 51 action before ScanTable)");
         }
-        if (decided && !linkops::IsAbsolutePath(path.text))
+        // A target may be relative: Windows reads it from the link's folder.
+        const bool mustBeAbsolute = column == L"Symlink_";
+        if (decided &&
+            (path.text.empty() || (mustBeAbsolute && !linkops::IsAbsolutePath(path.text))))
             Error("TSL033", row,
                   column + (path.text.empty()
                                 ? L" formats to nothing: ScanTable skips the row"
@@ -255,11 +262,12 @@ private:
     // Duplicates, links inside other links and links inside other links'
     // targets, among rows whose paths are known.
     void CheckPlaces(const std::vector<LinkTableRow>& rows) {
-        std::unordered_map<std::wstring, size_t> links, targets;
+        std::unordered_map<std::wstring, size_t> links;
+        std::unordered_map<std::wstring, std::vector<size_t>> targets;
         for (const Place& place : places_) {
             links.emplace(place.link, place.row);
             if (!place.target.empty())
-                targets.emplace(place.target, place.row);
+                targets[place.target].push_back(place.row);
         }
         for (const Place& place : places_) {
             const size_t earlier = links.at(place.link);
@@ -268,7 +276,8 @@ private:
                        L"has the same link path as " + rows[earlier].key +
                            L": the second link replaces the first",
                        L"give each link its own path");
-            bool insideLink = false, insideTarget = false;
+            bool insideLink = false;
+            std::vector<size_t> containing;  // rows whose target holds this link
             for (size_t slash = place.link.find(L'\\'); slash != std::wstring::npos;
                  slash = place.link.find(L'\\', slash + 1)) {
                 const std::wstring folder = place.link.substr(0, slash);
@@ -281,22 +290,38 @@ private:
                            L"move the link out of the other link's path");
                 }
                 const auto target = targets.find(folder);
-                if (!insideTarget && target != targets.end() && target->second != place.row) {
-                    insideTarget = true;
-                    Warning("TSL042", rows[place.row],
-                            rows[place.row].key + L" has its link path inside the target of " +
-                                rows[target->second].key +
-                                L": its link keeps that folder from "
-                                L"looking gone (RemoveLinks may then keep " +
-                                rows[target->second].key +
-                                L"), and making it after the folder "
-                                L"has gone makes the folder anew (ReTargetLinks then never "
-                                L"re-points " +
-                                rows[target->second].key + L")",
-                            L"put the link outside the other link's target");
-                }
+                if (target != targets.end())
+                    for (const size_t other : target->second)
+                        if (other != place.row)
+                            containing.push_back(other);
             }
+            if (!containing.empty())
+                ReportInsideTargets(rows, place.row, containing);
         }
+    }
+
+    // TSL042: the link of `row` lies inside the target of each of `others`.
+    void ReportInsideTargets(const std::vector<LinkTableRow>& rows, size_t row,
+                             const std::vector<size_t>& others) {
+        std::wstring names, reTargeted;
+        for (const size_t other : others) {
+            names += (names.empty() ? L"" : L", ") + rows[other].key;
+            if (ReTargets(rows[other]))
+                reTargeted += (reTargeted.empty() ? L"" : L", ") + rows[other].key;
+        }
+        std::wstring message = rows[row].key + L" has its link path inside the target of " + names +
+                               L": its link keeps that folder from looking gone, so " +
+                               L"RemoveLinks may keep " + names;
+        if (!reTargeted.empty())
+            message += L", and making it after the folder has gone makes the folder anew, so " +
+                       std::wstring(L"ReTargetLinks never re-points ") + reTargeted;
+        Warning("TSL042", rows[row], message, L"put the link outside the other link's target");
+    }
+
+    // Whether ReTargetLinks may re-point the row's link: ReTarget_ read as a
+    // number is not 0.
+    static bool ReTargets(const LinkTableRow& row) {
+        return std::wcstol(row.reTarget.c_str(), nullptr, 10) != 0;
     }
 
     // An error when both rows hold at once for sure (the same condition),

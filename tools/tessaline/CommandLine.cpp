@@ -28,14 +28,14 @@ bool Accepts(Command command, const std::string& option) {
         return option == "--json";
     case Command::List:
         return option == "--json" || option == "--property" || option == "--uninstall" ||
-               option == "--repair";
+               option == "--repair" || option == "--windows";
     }
     return false;
 }
 
 bool TakesValue(const std::string& option) {
     return option == "--links" || option == "--dll" || option == "--output" ||
-           option == "--property";
+           option == "--property" || option == "--windows";
 }
 
 bool SetOnce(std::string& slot, const std::string& option, const std::string& value,
@@ -97,6 +97,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
                     if (!package::ParseProperty(value, property, error))
                         return false;
                     options.properties.push_back(property);
+                } else if (argument == "--windows") {
+                    if (!package::ParseWindowsVersion(value, options.windows, error))
+                        return false;
                 } else if (!SetOnce(argument == "--links" ? options.links
                                     : argument == "--dll" ? options.dll
                                                           : options.output,
@@ -142,14 +145,17 @@ std::string UsageText() {
     return "Usage: tessaline add PACKAGE.msi --links LINKS.csv [--dll FILE] [--output OUT.msi]\n"
            "       tessaline check PACKAGE.msi [--json]\n"
            "       tessaline list PACKAGE.msi [--property NAME=VALUE]... [--uninstall | --repair]\n"
-           "                      [--json]\n"
+           "                      [--windows NAME] [--json]\n"
            "       tessaline --version\n"
            "\n"
            "add    Adds Tessaline to a package that any tool built: the DLL as the Binary\n"
            "       row TessalineDll, the six custom actions, the Tessaline table with its\n"
            "       _Validation rows, and the actions' rows in InstallExecuteSequence, next\n"
            "       to the package's CostFinalize, RemoveFiles and InstallFiles. Running it\n"
-           "       again replaces these pieces. LINKS.csv is CSV (RFC 4180) with the header\n"
+           "       again replaces these pieces (a Tessaline DLL the package carries stays\n"
+           "       unless the one found here is newer); a custom action or Binary row of\n"
+           "       the package's own under one of these names is refused. A signed package\n"
+           "       must be signed again. LINKS.csv is CSV (RFC 4180) with the header\n"
            "         Id,Symlink,Target,Condition,ReTarget,Exclude\n"
            "       and one link a record; empty cells for what is not set.\n"
            "         --dll FILE      the DLL to add (default: the one for the package's\n"
@@ -158,8 +164,9 @@ std::string UsageText() {
            "                         beside this command, then in the build tree)\n"
            "         --output OUT    write OUT and leave PACKAGE as it is (default: PACKAGE\n"
            "                         is replaced, through a temporary file and a rename)\n"
-           "       Exit status: 0 written; 1 refused (the package, LINKS.csv or the DLL\n"
-           "       cannot be used), the package left untouched; 2 bad usage.\n"
+           "       Exit status: 0 written; 1 refused (LINKS.csv, the DLL or the\n"
+           "       package's sequence cannot be used), the package left untouched; 2 bad\n"
+           "       usage or a package that cannot be read (no package, or damaged).\n"
            "\n"
            "check  Checks a package against the authors' guide: the six actions, their\n"
            "       types, exports, placement and conditions, the table and its _Validation\n"
@@ -173,8 +180,10 @@ std::string UsageText() {
            "       and target as formatted, its condition and the condition's outcome,\n"
            "       and why a row is left out. Properties as tessaline-sim sets them: the\n"
            "       Property table, the mode (--uninstall: Installed=1 REMOVE=ALL;\n"
-           "       --repair: Installed=1 REINSTALL=ALL), --property, the standard folders,\n"
-           "       the Directory table at CostFinalize and property-setting actions\n"
+           "       --repair: Installed=1 REINSTALL=ALL), --property, the installer's own\n"
+           "       properties for the Windows --windows names (default 11, 64-bit:\n"
+           "       VersionNT 603...; tessaline-sim --help lists the names), the standard\n"
+           "       folders, the Directory table at CostFinalize and property-setting actions\n"
            "       (type 51) sequenced before ScanTable.\n"
            "       Exit status: 0 listed; 1 ScanTable cannot read the table (missing, or a\n"
            "       column missing); 2 bad usage or a package that cannot be read.\n"

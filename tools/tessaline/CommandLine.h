@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/package/PackageSession.h"
+#include "tools/package/WindowsVersions.h"
 
 namespace tessaline {
 
@@ -24,6 +25,7 @@ struct Options {
     // list
     package::PropertyList properties;  // in the order given
     package::Mode mode = package::Mode::Install;
+    package::WindowsVersion windows = package::DefaultWindowsVersion();
 };
 
 // Reads `arguments` (without the program name). False and `error` set (one

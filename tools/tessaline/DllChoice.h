@@ -23,9 +23,4 @@ std::string PlatformName(PackagePlatform platform);
 std::vector<std::string> DllCandidates(PackagePlatform platform,
                                        const std::string& commandDirectory);
 
-enum class DllMachine { NotADll, X86, X64, Other };
-
-// The machine a PE file was built for, read from its headers.
-DllMachine ReadDllMachine(const std::string& path);
-
 }  // namespace tessaline

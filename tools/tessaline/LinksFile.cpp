@@ -42,6 +42,43 @@ bool IsValidUtf8(const std::string& text) {
     return standin::ToUtf8(standin::FromUtf8(text)) == text;
 }
 
+// For text that is not UTF-8: a hint when it reads as Windows-1252, the
+// code page spreadsheets save "CSV" in on western Windows.
+std::string Windows1252Hint(const std::string& text) {
+    // The five bytes Windows-1252 leaves undefined.
+    static const std::string undefined = "\x81\x8D\x8F\x90\x9D";
+    size_t line = 1;
+    size_t first = std::string::npos;
+    size_t firstLine = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n')
+            ++line;
+        if (byte < 0x80)
+            continue;
+        if (undefined.find(text[i]) != std::string::npos)
+            return std::string();
+        if (first == std::string::npos) {
+            first = i;
+            firstLine = line;
+        }
+    }
+    if (first == std::string::npos)
+        return std::string();
+    static const char hex[] = "0123456789ABCDEF";
+    const unsigned char byte = static_cast<unsigned char>(text[first]);
+    return std::string(": it reads as Windows-1252 (line ") + std::to_string(firstLine) +
+           " holds the byte 0x" + hex[byte >> 4] + hex[byte & 0xF] +
+           "); save it as UTF-8 (a spreadsheet's \"CSV UTF-8\")";
+}
+
+bool IsAllEmpty(const CsvRecord& record) {
+    for (const std::string& field : record.fields)
+        if (!field.empty())
+            return false;
+    return true;
+}
+
 bool IsAsciiLetter(wchar_t c) {
     return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
 }
@@ -104,7 +141,9 @@ public:
             return Fail("the Target of '" + id + "' is empty: every link needs a target");
         if (!link.reTarget.empty() && !IsShortInteger(link.reTarget))
             return Fail("the ReTarget of '" + id + "' is '" + Shown(record.fields[4]) +
-                        "': it must be empty or an integer (0: never re-point, 1: re-point)");
+                        "': it must be empty or an integer from -32767 to 32767 (the column "
+                        "is I2); ScanTable hands it on and any value but 0 lets the link be "
+                        "re-pointed");
         links_.push_back(std::move(link));
         return true;
     }
@@ -123,10 +162,11 @@ private:
 
 }  // namespace
 
-bool ParseLinks(const std::string& text, std::vector<LinkDeclaration>& links, std::string& error) {
+bool ParseLinks(const std::string& text, std::vector<LinkDeclaration>& links, std::string& error,
+                std::vector<std::string>* notes) {
     links.clear();
     if (!IsValidUtf8(text)) {
-        error = "the file is not UTF-8 text";
+        error = "the file is not UTF-8 text" + Windows1252Hint(text);
         return false;
     }
     std::vector<CsvRecord> records;
@@ -143,17 +183,29 @@ bool ParseLinks(const std::string& text, std::vector<LinkDeclaration>& links, st
     if (header != kLinksHeader) {
         error = "line " + std::to_string(records[0].line) + ": the header is '" + header +
                 "', not " + kLinksHeader;
+        if (records[0].fields.size() == 1 && header.find(';') != std::string::npos)
+            error +=
+                ": the fields are separated by ';' (a spreadsheet whose list separator "
+                "is ';' wrote it): save it as CSV with commas";
         return false;
     }
     LinkReader reader(links, error);
-    for (size_t i = 1; i < records.size(); ++i)
+    for (size_t i = 1; i < records.size(); ++i) {
+        if (IsAllEmpty(records[i])) {
+            if (notes)
+                notes->push_back("line " + std::to_string(records[i].line) +
+                                 ": a record of empty fields only (a spreadsheet's last line?) "
+                                 "is passed over; delete it");
+            continue;
+        }
         if (!reader.Read(records[i]))
             return false;
+    }
     return true;
 }
 
-bool ReadLinksFile(const std::string& path, std::vector<LinkDeclaration>& links,
-                   std::string& error) {
+bool ReadLinksFile(const std::string& path, std::vector<LinkDeclaration>& links, std::string& error,
+                   std::vector<std::string>* notes) {
     struct stat status;
     std::ifstream file;
     if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
@@ -168,7 +220,7 @@ bool ReadLinksFile(const std::string& path, std::vector<LinkDeclaration>& links,
         error = "cannot read '" + path + "'";
         return false;
     }
-    return ParseLinks(text, links, error);
+    return ParseLinks(text, links, error, notes);
 }
 
 }  // namespace tessaline

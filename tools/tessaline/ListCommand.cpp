@@ -62,8 +62,10 @@ bool ListLinks(MSIHANDLE database, const Options& options, std::vector<ListedLin
         return false;
     const msistd::CMSIHANDLE session(standin::CreateSession(database), true);
     bool scanSequenced = false;
+    package::InstallerSettings installer;
+    installer.windows = options.windows;
     notes = PrepareScanSession(database, session.MsiHandle(), options.mode, options.properties,
-                               DirectoryTiming::AtCostFinalize, scanSequenced);
+                               DirectoryTiming::AtCostFinalize, scanSequenced, installer);
     if (!scanSequenced)
         notes.push_back(
             L"no ScanTable action is in InstallExecuteSequence: the installer "
@@ -77,7 +79,13 @@ bool ListLinks(MSIHANDLE database, const Options& options, std::vector<ListedLin
 
 int RunList(const Options& options, std::ostream& out, std::ostream& err) {
     std::string why;
-    const msistd::CMSIHANDLE database(package::OpenPackage(options.package, why), true);
+    const auto list = [&options](MSIHANDLE readable) {
+        std::vector<ListedLink> links;
+        std::vector<std::wstring> notes;
+        std::wstring problem;
+        ListLinks(readable, options, links, notes, problem);
+    };
+    const msistd::CMSIHANDLE database(package::OpenReadPackage(options.package, list, why), true);
     if (database.MsiHandle() == 0) {
         err << "tessaline list: cannot read package '" << options.package << "'"
             << (why.empty() ? "" : ": " + why) << '\n';

@@ -5,6 +5,8 @@
 #include "platform/posix/Libmsi.h"
 #include "platform/posix/LibmsiText.h"
 #include "platform/posix/WideText.h"
+#include "tools/package/PackageStreams.h"
+#include "tools/package/PackageSummary.h"
 
 namespace tessaline {
 
@@ -139,18 +141,11 @@ bool PackageEditor::HasTable(const std::wstring& table) {
 }
 
 std::wstring PackageEditor::Template() {
-    ErrorSlot slot;
-    const standin::SummaryOwner summary(libmsi_summary_info_new(database_, 0, slot.Take()));
-    if (!summary)
-        return std::wstring();
-    // libmsi answers a property that holds no string with a pointer that is
-    // not one: ask for the type first.
-    if (libmsi_summary_info_get_property_type(summary.get(), LIBMSI_PROPERTY_TEMPLATE,
-                                              slot.Take()) != LIBMSI_PROPERTY_TYPE_STRING)
-        return std::wstring();
-    const gchar* text =
-        libmsi_summary_info_get_string(summary.get(), LIBMSI_PROPERTY_TEMPLATE, slot.Take());
-    return text && !slot.Get() ? FromUtf8(text) : std::wstring();
+    return package::SummaryTemplate(database_);
+}
+
+bool PackageEditor::ReadBinary(const std::wstring& name, std::string& bytes) {
+    return package::ReadBinary(database_, name, bytes);
 }
 
 bool PackageEditor::Run(const std::wstring& sql, const std::vector<SqlValue>& values,

@@ -39,6 +39,8 @@ public:
     bool HasTable(const std::wstring& table);
     // The summary information's Template ("Intel;1033"); empty without one.
     std::wstring Template();
+    // The data of the Binary row `name`; false when there is none.
+    bool ReadBinary(const std::wstring& name, std::string& bytes);
 
     // Runs `sql`, its "?" markers filled from `values` in order. False and
     // `error` set when libmsi refuses it, or when a text holds a character

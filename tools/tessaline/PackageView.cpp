@@ -1,5 +1,6 @@
 #include "PackageView.h"
 
+#include "tools/package/CustomActionKind.h"
 #include "tools/package/PackageQuery.h"
 
 namespace tessaline {
@@ -30,6 +31,17 @@ PackageView ReadPackageView(MSIHANDLE database) {
     for (const package::Row& row : rows)
         view.properties[package::Field(row, 0)] = package::Field(row, 1);
     return view;
+}
+
+std::wstring ScanActionName(const PackageView& package) {
+    if (package.customActions.count(L"ScanTable"))
+        return L"ScanTable";
+    for (const auto& action : package.customActions)
+        if (package::ClassifyCustomAction(action.second.type, action.second.target) ==
+                package::CustomActionKind::Immediate &&
+            action.second.target == L"ScanTable")
+            return action.first;
+    return L"ScanTable";
 }
 
 }  // namespace tessaline

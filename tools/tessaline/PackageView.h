@@ -27,4 +27,8 @@ struct PackageView {
 
 PackageView ReadPackageView(MSIHANDLE database);
 
+// The action that plays ScanTable: the recipe's name, or else any immediate
+// action calling the export (its name is free).
+std::wstring ScanActionName(const PackageView& package);
+
 }  // namespace tessaline

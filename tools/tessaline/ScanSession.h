@@ -23,9 +23,9 @@ enum class DirectoryTiming {
 // sequence when none is sequenced; answers lines about what could not be
 // done (a directory that cannot be placed, a condition that does not parse).
 // `scanSequenced` tells whether a ScanTable action was met.
-std::vector<std::wstring> PrepareScanSession(MSIHANDLE database, MSIHANDLE session,
-                                             package::Mode mode,
-                                             const package::PropertyList& properties,
-                                             DirectoryTiming timing, bool& scanSequenced);
+std::vector<std::wstring> PrepareScanSession(
+    MSIHANDLE database, MSIHANDLE session, package::Mode mode,
+    const package::PropertyList& properties, DirectoryTiming timing, bool& scanSequenced,
+    const package::InstallerSettings& installer = package::InstallerSettings());
 
 }  // namespace tessaline

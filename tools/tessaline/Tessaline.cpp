@@ -14,7 +14,7 @@ int RunTessaline(const std::vector<std::string>& arguments, const std::string& c
     Options options;
     std::string error;
     if (!ParseCommandLine(arguments, options, error)) {
-        err << "tessaline: " << error << "\n\n" << UsageText();
+        err << "tessaline: " << error << " (see --help)\n";
         return kExitBadUsage;
     }
     if (options.help) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tessalinesim {
+namespace package {
 
 // A name Windows accepts for one file or folder: not empty, not "." or "..",
 // no control character and none of \ / : * ? " < > |. With `wildcards`, * and
@@ -15,4 +15,4 @@ bool IsPlainName(const std::wstring& name, bool wildcards = false);
 // ending with a backslash.
 std::wstring FolderKey(const std::wstring& windowsPath);
 
-}  // namespace tessalinesim
+}  // namespace package

@@ -1,9 +1,9 @@
-#include "FileNames.h"
+#include "tools/package/FileNames.h"
 
 #include <cwchar>
 #include <cwctype>
 
-namespace tessalinesim {
+namespace package {
 
 bool IsPlainName(const std::wstring& name, bool wildcards) {
     if (name.empty() || name == L"." || name == L"..")
@@ -26,4 +26,4 @@ std::wstring FolderKey(const std::wstring& windowsPath) {
     return key;
 }
 
-}  // namespace tessalinesim
+}  // namespace package
