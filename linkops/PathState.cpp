@@ -21,14 +21,16 @@ bool IsLinkTag(DWORD tag) {
 
 }  // namespace
 
+PathState StateOfFailedPath(DWORD error) {
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return PathState();
+    return Unreadable(error);
+}
+
 PathState InspectPath(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return PathState();
-        return Unreadable(error);
-    }
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return StateOfFailedPath(GetLastError());
     PathState state;
     state.attributes = attributes;
     state.kind = PathKind::Real;
@@ -52,8 +54,20 @@ void LogUnreadablePath(const std::wstring& path, DWORD error, const msistd::CSes
 }
 
 PathState InspectLinkTarget(const std::wstring& linkPath, const std::wstring& target,
-                            const msistd::CSession& session) {
-    const std::wstring reached = ResolveFromLink(linkPath, target);
+                            const msistd::CSession& session, std::wstring* full) {
+    std::wstring fullLink;
+    std::wstring reached;
+    if (target.empty())
+        return PathState();
+    if (!FullPath(linkPath, fullLink) || !FullTargetPath(fullLink, target, reached)) {
+        const PathState state = StateOfFailedPath(GetLastError());
+        if (state.kind == PathKind::Unreadable)
+            LogUnreadablePath(target, state.error, session);
+        return state;
+    }
+    LogFullPath(target, reached, session);
+    if (full)
+        *full = reached;
     const PathState state = InspectPath(reached);
     if (state.kind == PathKind::Unreadable)
         LogUnreadablePath(reached, state.error, session);

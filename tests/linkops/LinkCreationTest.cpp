@@ -89,7 +89,8 @@ TEST_F(LinkCreation, AFailedCreationTakesAwayOnlyTheDirectoriesItMade) {
         if (!c.stubbed)
             standin::InjectFault("CreateSymbolicLinkW", 1, ERROR_PRIVILEGE_NOT_HELD);
         if (c.removalThatFails)
-            standin::InjectFault("RemoveDirectoryW", c.removalThatFails, ERROR_DIR_NOT_EMPTY);
+            standin::InjectFault("SetFileInformationByHandle", c.removalThatFails,
+                                 ERROR_DIR_NOT_EMPTY);
         EXPECT_FALSE(linkops::CreateLink(root + L"\\a\\b\\app", L"C:\\Apps\\App 1.0", Session()));
         const Lines log = TakeLog();
         Lines removed;
@@ -234,7 +235,8 @@ TEST_F(LinkCreation, AnEarlierLinkThatCannotBeMovedIsNeverLost) {
     MakeDirectory(L"C:\\Links");
     MakeLink(L"C:\\Links\\app", L"C:\\Data\\old.txt", false);
 
-    standin::InjectFault("MoveFileExW", 1, ERROR_ACCESS_DENIED);
+    // The rename through the handle: aside, then back.
+    standin::InjectFault("SetFileInformationByHandle", 1, ERROR_ACCESS_DENIED);
     EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()));
     EXPECT_EQ(
         TakeLog(),
@@ -246,7 +248,7 @@ TEST_F(LinkCreation, AnEarlierLinkThatCannotBeMovedIsNeverLost) {
 
     standin::ClearFaults();
     standin::SetSymbolicLinkPrivilege(false);
-    standin::InjectFault("MoveFileExW", 2, ERROR_ACCESS_DENIED);
+    standin::InjectFault("SetFileInformationByHandle", 2, ERROR_ACCESS_DENIED);
     EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()));
     const Lines lines = TakeLog();
     ASSERT_GE(lines.size(), 3u);
@@ -313,19 +315,26 @@ TEST_F(LinkCreation, APathThatCannotBeReadIsNeverTakenAsMissing) {
 }
 
 // A relative target is read as the system will follow the link: from the
-// link's own directory. The link keeps the relative text.
+// link's own directory, and the log says where that is. The link keeps the
+// relative text.
 TEST_F(LinkCreation, ARelativeTargetIsReadFromTheLinksDirectory) {
     MakeDirectory(L"C:\\Apps\\App 1.2");
     MakeFile(L"C:\\Links\\docs\\readme.txt", "read me");
     EXPECT_TRUE(linkops::CreateLink(L"C:\\Links\\current", L"..\\Apps\\App 1.2", Session()));
-    EXPECT_EQ(TakeLog(), CreationLines(L"Directory Link", successText));
+    Lines expected = CreationLines(L"Directory Link", successText);
+    expected.insert(expected.begin(), L"Full path of ..\\Apps\\App 1.2: C:\\Apps\\App 1.2");
+    EXPECT_EQ(TakeLog(), expected);
     EXPECT_EQ(LinkTarget(L"C:\\Links\\current"), "../Apps/App 1.2");
     EXPECT_TRUE(linkops::CreateLink(L"C:\\Links\\readme", L"docs\\readme.txt", Session()));
-    EXPECT_EQ(TakeLog(), CreationLines(L"File Link", successText));
+    expected = CreationLines(L"File Link", successText);
+    expected.insert(expected.begin(),
+                    L"Full path of docs\\readme.txt: C:\\Links\\docs\\readme.txt");
+    EXPECT_EQ(TakeLog(), expected);
     EXPECT_EQ(FileContent(L"C:\\Links\\readme"), "read me");
     // Only where the link stands counts, not where the installer runs.
     EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\other", L"Apps\\App 1.2", Session()));
-    EXPECT_EQ(TakeLog(), Lines({L"Target File or Directory does not exist: Apps\\App 1.2"}));
+    EXPECT_EQ(TakeLog(), Lines({L"Full path of Apps\\App 1.2: C:\\Links\\Apps\\App 1.2",
+                                L"Target File or Directory does not exist: Apps\\App 1.2"}));
 }
 
 TEST_F(LinkCreation, MakesLinksOnAShare) {

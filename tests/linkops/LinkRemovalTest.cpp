@@ -206,23 +206,33 @@ TEST_F(LinkRemoval, ALinkThatCannotBeReadIsNotReportedRemoved) {
     }
 }
 
+// Each step of the removal through the handle: the open (after the
+// redirection check's read of the link's owner), the reading of what it
+// opened, the deletion.
 TEST_F(LinkRemoval, RemovalTheSystemRefusesLeavesLinkAndDirectories) {
     struct Case {
         const char* function;
+        unsigned nth;
         const wchar_t* link;
         bool directory;
         const wchar_t* line;
     };
     const Case cases[] = {
-        {"DeleteFileW", L"C:\\Links\\a\\file.txt", false, L"DeleteFile return code: "},
-        {"RemoveDirectoryW", L"C:\\Links\\b\\app", true, L"RemoveDirectory return code: "},
+        {"SetFileInformationByHandle", 1, L"C:\\Links\\a\\file.txt", false,
+         L"DeleteFile return code: "},
+        {"SetFileInformationByHandle", 1, L"C:\\Links\\b\\app", true,
+         L"RemoveDirectory return code: "},
+        {"CreateFileW", 2, L"C:\\Links\\a\\file.txt", false, L"DeleteFile return code: "},
+        {"GetFileInformationByHandleEx", 1, L"C:\\Links\\b\\app", true,
+         L"RemoveDirectory return code: "},
     };
     MakeFile(L"C:\\Data\\file.txt");
     MakeDirectory(L"C:\\Links\\a");
     MakeDirectory(L"C:\\Links\\b");
     for (const Case& c : cases) {
-        MakeLink(c.link, c.directory ? L"C:\\Data" : L"C:\\Data\\file.txt", c.directory);
-        standin::InjectFault(c.function, 1, ERROR_ACCESS_DENIED);
+        if (!Exists(c.link))
+            MakeLink(c.link, c.directory ? L"C:\\Data" : L"C:\\Data\\file.txt", c.directory);
+        standin::InjectFault(c.function, c.nth, ERROR_ACCESS_DENIED);
         EXPECT_FALSE(linkops::RemoveLink(c.link, Session()));
         EXPECT_EQ(TakeLog(),
                   Lines({std::wstring(L"Removing link: ") + c.link, c.line + accessDeniedText}));

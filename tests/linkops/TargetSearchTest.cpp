@@ -72,8 +72,10 @@ TEST_F(TargetSearch, ExcludeItemsMatchAnywhereInTheNameCaseSensitively) {
          L"C:\\Apps\\App 1.5"},
         {L"App", {L"App 1.5", L"App 2.0 Beta", L"App 2.0 beta", L"old-App 1.0"}, {}, L""},
     };
-    for (const wchar_t* name : {L"App 2.0 beta", L"old-App 1.0", L"App 2.0 Beta", L"App 1.5"})
-        MakeDirectory(std::wstring(L"C:\\Apps\\") + name);
+    // Made beside each other outside Windows' rules, which keep one name
+    // per spelling without regard to case.
+    for (const char* name : {"App 2.0 beta", "old-App 1.0", "App 2.0 Beta", "App 1.5"})
+        MakeDirectory(std::string("Apps/") + name);
     for (const Case& c : cases) {
         EXPECT_EQ(linkops::SearchNewTarget(L"C:\\Links\\current", L"C:\\Apps\\App 1.2", c.exclude,
                                            Session()),
@@ -190,7 +192,7 @@ TEST_F(TargetSearch, FindDirectoriesReturnsNamesInListingOrder) {
     MakeDirectory(L"C:\\Apps\\b 1.0");
     MakeDirectory(L"C:\\Apps\\A 2.0");
     MakeDirectory(L"C:\\Apps\\c 0.5");
-    EXPECT_EQ(linkops::FindDirectories(L"C:\\Apps", {L"c "}, Session()),
+    EXPECT_EQ(linkops::FindDirectories(L"C:\\Apps", {L"c "}, false, Session()),
               WideNames({L"A 2.0", L"b 1.0"}));
 }
 

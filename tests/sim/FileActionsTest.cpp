@@ -115,9 +115,9 @@ TEST_F(FileActions, RepairReTargetsOnlyALinkWhoseTargetIsNotThePackagesOwn) {
         MakeDirectory(update);
 
     ASSERT_EQ(Run({"--repair"}), 0) << err;
-    EXPECT_EQ(LinkText("current"), drive + "/Program Files (x86)/Demo/Apps/App 1.2/")
-        << "its target is back\n"
-        << out;
+    // Its target is back; stored relative to its directory, as an absolute
+    // link on its own drive is.
+    EXPECT_EQ(LinkText("current"), ".//Apps/App 1.2/") << "its target is back\n" << out;
     EXPECT_EQ(Content("current/app.txt"), "App 1.2");
     EXPECT_NE(LinkText("plugin").find("Plugin 1.10"), std::string::npos) << LinkText("plugin");
     EXPECT_EQ(err,
