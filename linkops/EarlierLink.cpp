@@ -1,5 +1,7 @@
 #include "linkops/EarlierLink.h"
 
+#include <exception>
+
 #include "linkops/LinkRemoval.h"
 #include "linkops/LoggedChange.h"
 #include "linkops/PathHelpers.h"
@@ -21,11 +23,11 @@ const int KeptNamesTried = 100;
 }  // namespace
 
 EarlierLink::~EarlierLink() {
-    if (keptPath.empty())
+    if (keptPath.empty() || std::uncaught_exceptions() <= unwinding)
         return;
-    // Reached only while a failure (memory running out) ends the entry. The
-    // system's call throws nothing; a stand-in's may, and a destructor must
-    // not let it through.
+    // A failure (memory running out) ends the entry. The system's call
+    // throws nothing; a stand-in's may, and a destructor must not let it
+    // through.
     try {
         const msistd::KeptLastError keptError;
         kept.Rename(linkPath);
@@ -54,6 +56,7 @@ bool EarlierLink::MoveAside(const std::wstring& path, const msistd::CSession& se
     }
     linkPath = link;
     keptPath = candidate;
+    unwinding = std::uncaught_exceptions();
     return true;
 }
 

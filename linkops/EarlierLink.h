@@ -18,8 +18,11 @@ namespace linkops {
 class EarlierLink {
 public:
     EarlierLink() = default;
-    // A link still kept aside when its keeper goes (the new one was never
-    // judged, as when memory ran out) is put back, silently.
+    // A link still kept aside when its keeper goes while a failure unwinds
+    // the entry (memory ran out before the new link was judged) is put back,
+    // silently. One left unjudged on an ordinary return (a fault of the
+    // caller, which must Discard or PutBack) stays under its kept name,
+    // where the tree shows it.
     virtual ~EarlierLink();
     EarlierLink(const EarlierLink&) = delete;
     EarlierLink& operator=(const EarlierLink&) = delete;
@@ -38,6 +41,7 @@ private:
     std::wstring linkPath;  // where it stood, full
     std::wstring keptPath;  // where it is kept; empty when none is kept
     EntryHandle kept;       // the earlier link, while it is kept aside
+    int unwinding = 0;      // failures unwinding when it was moved aside
 };
 
 }  // namespace linkops

@@ -10,10 +10,10 @@ namespace linkops {
 
 bool EntryHandle::Open(const std::wstring& fullPath) {
     Close();
-    KernelHandle opened(CreateFileW(
-        fullPath.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    KernelHandle opened(
+        CreateFileW(fullPath.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!opened.Valid())
         return false;
     handle.Swap(opened);
@@ -26,8 +26,7 @@ void EntryHandle::Close() {
 }
 
 bool EntryHandle::ReadAttributes(FILE_ATTRIBUTE_TAG_INFO& info) {
-    return CallGetFileInformationByHandleEx(handle.Get(), FileAttributeTagInfo, &info,
-                                            sizeof info);
+    return CallGetFileInformationByHandleEx(handle.Get(), FileAttributeTagInfo, &info, sizeof info);
 }
 
 bool EntryHandle::IsLink() {

@@ -184,9 +184,9 @@ extern "C" HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD desiredAccess, DWORD /*
     std::shared_ptr<OpenedEntry> opened(new (std::nothrow) OpenedEntry);
     if (!opened)
         return FailOpen(ERROR_NOT_ENOUGH_MEMORY);
-    opened->entry = Descriptor(openat(found.parent.Get(), found.Name(),
-                                      O_PATH | O_NOFOLLOW | O_CLOEXEC |
-                                          (found.driveRoot ? O_DIRECTORY : 0)));
+    opened->entry =
+        Descriptor(openat(found.parent.Get(), found.Name(),
+                          O_PATH | O_NOFOLLOW | O_CLOEXEC | (found.driveRoot ? O_DIRECTORY : 0)));
     if (!opened->entry.Valid())
         return FailOpen(Win32ErrorFromErrno(errno));
     struct stat status;
@@ -212,7 +212,8 @@ extern "C" BOOL WINAPI GetFileInformationByHandleEx(HANDLE file,
                                                     FILE_INFO_BY_HANDLE_CLASS informationClass,
                                                     LPVOID information, DWORD size) {
     using namespace standin;
-    const std::shared_ptr<OpenedEntry> opened = StartHandleCall("GetFileInformationByHandleEx", file);
+    const std::shared_ptr<OpenedEntry> opened =
+        StartHandleCall("GetFileInformationByHandleEx", file);
     if (!opened)
         return FALSE;
     if (informationClass != FileAttributeTagInfo || !information)

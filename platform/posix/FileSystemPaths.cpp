@@ -428,6 +428,18 @@ bool LinkDestination(const Volume& volume, const std::vector<std::string>& linkD
     return true;
 }
 
+void SpellAsTheTree(const Volume& volume, std::vector<std::string>& names) {
+    Descriptor directory(open(volume.directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (std::string& name : names) {
+        std::string spelt;
+        if (!directory.Valid() || !FindNameIgnoringCase(directory.Get(), name, spelt))
+            return;
+        name = spelt;
+        directory = Descriptor(
+            openat(directory.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+}
+
 bool LeadsToDirectory(const Volume& volume, const std::vector<std::string>& linkDirectory,
                       const std::string& storedText) {
     Volume destination;

@@ -95,6 +95,11 @@ bool LinkDestination(const Volume& volume, const std::vector<std::string>& linkD
                      const std::string& storedText, Volume& destination,
                      std::vector<std::string>& names);
 
+// Spells `names` (from `volume`'s root) as the tree spells them, as far as
+// they stand there as real directories (and the last, whatever it is), so
+// that the host, whose names are case-sensitive, finds them too.
+void SpellAsTheTree(const Volume& volume, std::vector<std::string>& names);
+
 // Whether a link stored as `storedText` at `linkDirectory` leads to a
 // directory, links on the way followed as Windows follows them.
 bool LeadsToDirectory(const Volume& volume, const std::vector<std::string>& linkDirectory,

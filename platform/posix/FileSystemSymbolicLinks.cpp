@@ -70,6 +70,7 @@ bool TargetText(const std::wstring& target, const std::wstring& linkPath, const 
             else if (!aim.empty())
                 aim.pop_back();
         }
+        SpellAsTheTree(link.volume, aim);
         text.form = LinkText::Form::Relative;
         text.body = RelativePosixPath(linkDirectory, aim);
         return true;
@@ -89,6 +90,7 @@ bool TargetText(const std::wstring& target, const std::wstring& linkPath, const 
         text.body = "./" + ToUtf8(absolute);
         return true;
     }
+    SpellAsTheTree(volume, names);
     if (volume.key != link.volume.key) {
         FoundPath elsewhere;
         elsewhere.volume = volume;

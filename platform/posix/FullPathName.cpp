@@ -55,7 +55,8 @@ bool IsReservedDeviceName(const std::wstring& name, std::wstring& device) {
         upper += AsciiUpper(c);
     if (upper == L"CON" || upper == L"PRN" || upper == L"AUX" || upper == L"NUL")
         return true;
-    return upper.size() == 4 && (upper.compare(0, 3, L"COM") == 0 || upper.compare(0, 3, L"LPT") == 0) &&
+    return upper.size() == 4 &&
+           (upper.compare(0, 3, L"COM") == 0 || upper.compare(0, 3, L"LPT") == 0) &&
            upper[3] >= L'1' && upper[3] <= L'9';
 }
 
@@ -102,8 +103,8 @@ bool Anchored(const std::wstring& path, std::wstring& anchored, DWORD& error) {
     }
     const std::wstring current = CurrentDirectoryPath();
     const bool driveRelative = StartsWithDrive(path);
-    const bool onCurrentDrive = driveRelative && StartsWithDrive(current) &&
-                                AsciiUpper(current[0]) == AsciiUpper(path[0]);
+    const bool onCurrentDrive =
+        driveRelative && StartsWithDrive(current) && AsciiUpper(current[0]) == AsciiUpper(path[0]);
     if (driveRelative && !onCurrentDrive && (path.size() == 2 || !current.empty())) {
         anchored = path.substr(0, 2) + L"\\" + path.substr(2);
         return true;
@@ -113,7 +114,7 @@ bool Anchored(const std::wstring& path, std::wstring& anchored, DWORD& error) {
         return false;
     }
     if (driveRelative)
-        anchored = current + L"\\" + path.substr(2);
+        anchored = path.size() == 2 ? current : current + L"\\" + path.substr(2);
     else if (!path.empty() && path[0] == L'\\')
         anchored = current.substr(0, RootEnd(current)) + L"\\" + path;
     else
@@ -128,6 +129,9 @@ void SetCurrentDirectoryPath(const std::wstring& directory) {
     DWORD ignored = 0;
     if (!directory.empty() && !FullWindowsPath(directory, full, ignored))
         full.clear();
+    // Kept without a trailing separator, but for a root's.
+    if (full.size() > 3 && full.back() == L'\\')
+        full.pop_back();
     CurrentDirectory& current = Current();
     std::lock_guard<std::mutex> guard(current.lock);
     current.path = full;
@@ -191,7 +195,8 @@ bool FullWindowsPath(const std::wstring& path, std::wstring& full, DWORD& error)
     }
 
     std::wstring device;
-    if (!share && !names.empty() && !endsInSeparator && IsReservedDeviceName(names.back(), device)) {
+    if (!share && !names.empty() && !endsInSeparator &&
+        IsReservedDeviceName(names.back(), device)) {
         full = L"\\\\.\\" + device;
         return true;
     }

@@ -21,8 +21,8 @@ namespace standin {
 // path is taken as written. A relative, rooted ("\x") or drive-relative
 // ("C:x") path is read against the current directory (SetCurrentDirectoryPath),
 // a drive other than the current one from its root; without a current
-// directory it cannot be made full, but for a bare drive ("C:"), its root. False, with `error`, for an empty path
-// (ERROR_INVALID_NAME), a relative path without a current directory
+// directory it cannot be made full, but for a bare drive ("C:"), its root. False, with `error`, for
+// an empty path (ERROR_INVALID_NAME), a relative path without a current directory
 // (ERROR_PATH_NOT_FOUND), or a result longer than 32,767 characters
 // (ERROR_FILENAME_EXCED_RANGE).
 bool FullWindowsPath(const std::wstring& path, std::wstring& full, DWORD& error);

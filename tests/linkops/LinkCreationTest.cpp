@@ -337,6 +337,21 @@ TEST_F(LinkCreation, ARelativeTargetIsReadFromTheLinksDirectory) {
                                 L"Target File or Directory does not exist: Apps\\App 1.2"}));
 }
 
+// Windows matches names without regard to case: a link is not made beside
+// a file whose name differs only in case (it is the same name), and a
+// target written in another case is found.
+TEST_F(LinkCreation, NamesDifferingOnlyInCaseAreOneName) {
+    MakeFile(L"C:\\Docs\\Manual.pdf", "manual");
+    EXPECT_FALSE(linkops::CreateLink(L"C:\\Docs\\manual.pdf", L"C:\\Docs\\Manual.pdf", Session()));
+    EXPECT_EQ(TakeLog(), Lines({L"Error: Can not create link because Link path exists as real "
+                                L"File or Directory"}));
+    EXPECT_EQ(Names(L"C:\\Docs"), std::vector<std::string>{"Manual.pdf"});
+
+    EXPECT_TRUE(linkops::CreateLink(L"C:\\links\\manual", L"C:\\DOCS\\MANUAL.PDF", Session()));
+    EXPECT_EQ(TakeLog(), CreationLines(L"File Link", successText));
+    EXPECT_EQ(FileContent(L"C:\\Links\\manual"), "manual");
+}
+
 TEST_F(LinkCreation, MakesLinksOnAShare) {
     MakeDirectory(L"C:\\share\\Apps\\App 1.2");
     ASSERT_TRUE(standin::MapShare(L"\\\\server\\apps", Posix(L"C:\\share")));

@@ -7,6 +7,7 @@
 #include "linkops/LinkRemoval.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileSystemStandIn.h"
+#include "platform/posix/WideText.h"
 
 namespace {
 
@@ -133,6 +134,65 @@ TEST_F(LinkRemoval, ClimbStopsAtAStandardFolder) {
                          std::wstring(L"Remove Path: removed directory: ") + c.vendor}));
         EXPECT_TRUE(IsRealDirectory(c.folder)) << c.variable;
         EXPECT_FALSE(Exists(c.vendor));
+    }
+}
+
+// A standard folder stays however the path names it: through a long-path
+// prefix, a "..", the other slash, a trailing period, another case.
+TEST_F(LinkRemoval, TheClimbKnowsAStandardFolderHoweverThePathIsWritten) {
+    const struct {
+        const wchar_t* link;
+        const wchar_t* folder;
+        const wchar_t* removed;  // as the climb reads it: the full path of the text
+    } cases[] = {
+        {L"\\\\?\\C:\\ProgramData\\Vendor\\app", L"C:\\ProgramData",
+         L"\\\\?\\C:\\ProgramData\\Vendor"},
+        {L"C:\\ProgramData\\..\\Users\\Vendor\\app", L"C:\\Users", L"C:\\Users\\Vendor"},
+        {L"C:/ProgramData/Vendor/app", L"C:\\ProgramData", L"C:\\ProgramData\\Vendor"},
+        {L"C:\\programdata.\\Vendor\\app", L"C:\\ProgramData", L"C:\\programdata\\Vendor"},
+    };
+    ASSERT_EQ(setenv("ProgramData", "C:\\ProgramData", 1), 0);
+    ASSERT_EQ(setenv("PUBLIC", "C:\\Users\\Public", 1), 0);
+    MakeDirectory(L"C:\\Apps\\App 1.0");
+    for (const auto& c : cases) {
+        const std::wstring vendor = std::wstring(c.folder) + L"\\Vendor";
+        MakeDirectory(vendor);
+        MakeLink(vendor + L"\\app", L"C:\\Apps\\App 1.0", true);
+        EXPECT_TRUE(linkops::RemoveLink(c.link, Session())) << standin::ToUtf8(c.link);
+        const Lines log = TakeLog();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), L"Remove Path: removed directory: " + std::wstring(c.removed))
+            << standin::ToUtf8(c.link);
+        EXPECT_FALSE(Exists(vendor)) << standin::ToUtf8(c.link);
+        EXPECT_TRUE(IsRealDirectory(c.folder)) << standin::ToUtf8(c.link);
+    }
+}
+
+// A link is removed where the system reads its path, whatever levels the
+// text names on the way: ".." after a level that does not exist, the other
+// slash, a trailing period, another case. The log says where that is.
+TEST_F(LinkRemoval, ALinkIsRemovedAtTheFullPathOfItsText) {
+    const struct {
+        const wchar_t* link;
+        bool fullDiffers;
+    } cases[] = {
+        {L"C:\\Apps\\nothere\\..\\current", true},
+        {L"C:/Apps/current", true},
+        {L"C:\\Apps\\.\\current.", true},
+        {L"C:\\APPS\\CURRENT", false},
+    };
+    MakeDirectory(L"C:\\Apps\\App 1.0");
+    for (const auto& c : cases) {
+        MakeLink(L"C:\\Apps\\current", L"C:\\Apps\\App 1.0", true);
+        EXPECT_TRUE(linkops::RemoveLink(c.link, Session())) << standin::ToUtf8(c.link);
+        Lines expected = {L"Removing link: " + std::wstring(c.link),
+                          L"RemoveDirectory return code: " + successText};
+        if (c.fullDiffers)
+            expected.insert(expected.begin(),
+                            L"Full path of " + std::wstring(c.link) + L": C:\\Apps\\current");
+        EXPECT_EQ(TakeLog(), expected) << standin::ToUtf8(c.link);
+        EXPECT_FALSE(Exists(L"C:\\Apps\\current")) << standin::ToUtf8(c.link);
+        EXPECT_TRUE(IsRealDirectory(L"C:\\Apps\\App 1.0"));
     }
 }
 
