@@ -73,8 +73,8 @@ TEST_F(Swap, AReplacementNeverMovesTheRealFileBehindASwappedFolder) {
     MakeDirectory(L"C:\\Apps\\App 1.0");
     // The second line, "Keeping the earlier link as ...".
     standin::RunBeforeCall("MsiProcessMessage", 2, FolderForAJunction());
-    EXPECT_FALSE(linkops::CreateLink(L"C:\\ProgramData\\Vendor\\app", L"C:\\Apps\\App 1.0",
-                                     Session()));
+    EXPECT_FALSE(
+        linkops::CreateLink(L"C:\\ProgramData\\Vendor\\app", L"C:\\Apps\\App 1.0", Session()));
     const Lines log = TakeLog();
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[2], L"MoveFile return code: " + notALinkText);

@@ -91,10 +91,10 @@ TEST_F(Handles, AHandleReadsTheEntryItselfAndItsTag) {
         {L"C:\\file.txt\\", 0, 123u},
     };
     for (const auto& r : refusals) {
-        EXPECT_EQ(Open(r.path, kForSteps,
-                       r.flags ? r.flags
-                               : FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS),
-                  INVALID_HANDLE_VALUE)
+        EXPECT_EQ(
+            Open(r.path, kForSteps,
+                 r.flags ? r.flags : FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS),
+            INVALID_HANDLE_VALUE)
             << standin::ToUtf8(r.path);
         EXPECT_EQ(GetLastError(), r.error) << standin::ToUtf8(r.path);
     }
@@ -139,10 +139,8 @@ TEST_F(Handles, DeletingTakesTheEntryItselfAndNeverADirectoryThatHoldsAnything) 
         bool deleted;
         DWORD error;
     } cases[] = {
-        {L"C:\\dirlink", true, ERROR_SUCCESS},
-        {L"C:\\filelink", true, ERROR_SUCCESS},
-        {L"C:\\empty", true, ERROR_SUCCESS},
-        {L"C:\\full", false, ERROR_DIR_NOT_EMPTY},
+        {L"C:\\dirlink", true, ERROR_SUCCESS}, {L"C:\\filelink", true, ERROR_SUCCESS},
+        {L"C:\\empty", true, ERROR_SUCCESS},   {L"C:\\full", false, ERROR_DIR_NOT_EMPTY},
         {L"C:\\", false, ERROR_ACCESS_DENIED},
     };
     for (const auto& c : cases) {
@@ -172,10 +170,8 @@ TEST_F(Handles, RenamingMovesTheEntryAndTheHandleGoesWithIt) {
         const wchar_t* to;
         DWORD error;
     } refusals[] = {
-        {L"C:\\taken.txt", ERROR_ALREADY_EXISTS},
-        {L"C:\\TAKEN.TXT", ERROR_ALREADY_EXISTS},
-        {L"D:\\current", ERROR_PATH_NOT_FOUND},
-        {L"C:\\none\\current", ERROR_PATH_NOT_FOUND},
+        {L"C:\\taken.txt", ERROR_ALREADY_EXISTS}, {L"C:\\TAKEN.TXT", ERROR_ALREADY_EXISTS},
+        {L"D:\\current", ERROR_PATH_NOT_FOUND},   {L"C:\\none\\current", ERROR_PATH_NOT_FOUND},
         {L"C:\\", ERROR_ACCESS_DENIED},
     };
     for (const auto& r : refusals) {

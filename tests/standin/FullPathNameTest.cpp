@@ -33,11 +33,11 @@ TEST_F(FullPathName, ReadsAPathAsTheDocumentationSays) {
         {L"C:\\..\\x", L"C:\\x"},  // ".." never above the root
         {L"\\\\server\\share\\..", L"\\\\server\\share"},
         {L"\\\\server\\share\\a\\..\\..\\b", L"\\\\server\\share\\b"},
-        {L"C:\\a\\b. ", L"C:\\a\\b"},  // the last name loses trailing periods and spaces
-        {L"c:\\test.\\file", L"c:\\test\\file"},    // a name inside loses one period
-        {L"c:\\test..\\file", L"c:\\test.\\file"},  // ... only one
-        {L"c:\\test.. \\file", L"c:\\test.. \\file"},  // ... and keeps its spaces
-        {L"c:\\test\\.. ", L"c:\\test\\"},             // a last name of periods and spaces goes
+        {L"C:\\a\\b. ", L"C:\\a\\b"},             // the last name loses trailing periods and spaces
+        {L"c:\\test.\\file", L"c:\\test\\file"},  // a name inside loses one period
+        {L"c:\\test..\\file", L"c:\\test.\\file"},         // ... only one
+        {L"c:\\test.. \\file", L"c:\\test.. \\file"},      // ... and keeps its spaces
+        {L"c:\\test\\.. ", L"c:\\test\\"},                 // a last name of periods and spaces goes
         {L"c:\\test\\...\\file", L"c:\\test\\...\\file"},  // a name of periods only stays
         {L"C:\\nonexistent\\nul", L"\\\\.\\nul"},          // a device in any folder
         {L"C:\\a\\COM1.txt", L"\\\\.\\COM1"},
@@ -50,7 +50,7 @@ TEST_F(FullPathName, ReadsAPathAsTheDocumentationSays) {
         {L"C:\\a\\.\\", L"C:\\a\\"},
         {L"C:\\dir\\", L"C:\\dir\\"},
         {L"\\\\?\\C:\\a\\..\\b/. ", L"\\\\?\\C:\\a\\..\\b/. "},  // taken as written
-        {L"C:", L"C:\\"},  // a drive without a current directory: its root
+        {L"C:", L"C:\\"},           // a drive without a current directory: its root
         {L"relative", L"error 3"},  // no current directory to read it against
         {L"\\rooted", L"error 3"},
         {L"C:relative", L"error 3"},

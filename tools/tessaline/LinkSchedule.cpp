@@ -12,6 +12,9 @@ ScheduledLink ScheduleLink(MSIHANDLE session, const LinkTableRow& row) {
     link.symlink = CollapseBackslashes(package::FormatText(session, row.symlink));
     link.target = CollapseBackslashes(package::FormatText(session, row.target));
     link.condition = MsiEvaluateConditionW(session, row.condition.c_str());
+    if (linkops::IsAbsolutePath(link.symlink) &&
+        linkops::FullPath(link.symlink, link.symlinkFullPath) && !link.target.empty())
+        linkops::FullTargetPath(link.symlinkFullPath, link.target, link.targetFullPath);
     if (link.symlink.empty() || link.target.empty())
         link.outcome = LinkOutcome::NothingToLink;
     else if (link.condition == MSICONDITION_FALSE)
