@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "linkops/PathHelpers.h"
 #include "linkops/RunTimeFunctions.h"
 
 namespace linkops {
@@ -11,7 +12,7 @@ namespace linkops {
 bool EntryHandle::Open(const std::wstring& fullPath) {
     Close();
     KernelHandle opened(
-        CreateFileW(fullPath.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+        CreateFileW(SystemPath(fullPath).c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!opened.Valid())
@@ -60,8 +61,9 @@ bool EntryHandle::Delete() {
 }
 
 bool EntryHandle::Rename(const std::wstring& fullPath) {
+    const std::wstring name = SystemPath(fullPath);
     // The record ends in the name, of the length it says, without a null.
-    const size_t nameBytes = fullPath.size() * sizeof(WCHAR);
+    const size_t nameBytes = name.size() * sizeof(WCHAR);
     const size_t size = offsetof(FILE_RENAME_INFO, FileName) + nameBytes + sizeof(WCHAR);
     // Whole records, so that the buffer is aligned for one.
     std::vector<FILE_RENAME_INFO> buffer((size + sizeof(FILE_RENAME_INFO) - 1) /
@@ -71,7 +73,7 @@ bool EntryHandle::Rename(const std::wstring& fullPath) {
     rename.ReplaceIfExists = FALSE;
     rename.RootDirectory = nullptr;
     rename.FileNameLength = static_cast<DWORD>(nameBytes);
-    std::memcpy(rename.FileName, fullPath.c_str(), nameBytes + sizeof(WCHAR));
+    std::memcpy(rename.FileName, name.c_str(), nameBytes + sizeof(WCHAR));
     return CallSetFileInformationByHandle(handle.Get(), FileRenameInfo, &rename,
                                           static_cast<DWORD>(size));
 }

@@ -96,7 +96,7 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
     const bool directory = target.IsDirectory();
     session.Log(directory ? L"Directory Link" : L"File Link");
     bool created = LoggedChange(L"CreateSymbolicLink", session, [&] {
-        return CallCreateSymbolicLink(fullLink, linkedTarget,
+        return CallCreateSymbolicLink(SystemPath(fullLink), linkedTarget,
                                       directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
     });
     // A success is believed only when a link stands there now.

@@ -171,6 +171,15 @@ bool FullPath(const std::wstring& path, std::wstring& full) {
     return true;
 }
 
+std::wstring SystemPath(const std::wstring& fullPath) {
+    if (fullPath.size() >= 3 && StartsWithDrive(fullPath, 0) && fullPath[2] == L'\\')
+        return L"\\\\?\\" + fullPath;
+    if (ShareRootEnd(fullPath, 2) != 0 && fullPath.compare(0, 2, L"\\\\") == 0 &&
+        fullPath[2] != L'?' && fullPath[2] != L'.')
+        return L"\\\\?\\UNC" + fullPath.substr(1);
+    return fullPath;
+}
+
 bool FullTargetPath(const std::wstring& fullLinkPath, const std::wstring& target,
                     std::wstring& full) {
     return FullPath(ResolveFromLink(fullLinkPath, target), full);

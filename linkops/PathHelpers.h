@@ -65,6 +65,14 @@ bool SamePath(const std::wstring& a, const std::wstring& b);
 // cannot make it full.
 bool FullPath(const std::wstring& path, std::wstring& full);
 
+// The text that makes the system read exactly the full path `fullPath`,
+// without making it full once more (which would drop a trailing period or
+// space of its last name, or a period of a name inside): its long-path form
+// ("\\?\C:\...", "\\?\UNC\server\share\..."). Every call of the
+// link operations on a full path passes this text. A path already in that
+// form, or one that names no drive or share, is passed as it is.
+std::wstring SystemPath(const std::wstring& fullPath);
+
 // The full path a link at `fullLinkPath` (full) reaches with the target text
 // `target`, read as ResolveFromLink reads it; false as FullPath.
 bool FullTargetPath(const std::wstring& fullLinkPath, const std::wstring& target,

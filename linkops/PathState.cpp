@@ -28,7 +28,8 @@ PathState StateOfFailedPath(DWORD error) {
 }
 
 PathState InspectPath(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const std::wstring systemPath = SystemPath(path);
+    const DWORD attributes = GetFileAttributesW(systemPath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return StateOfFailedPath(GetLastError());
     PathState state;
@@ -39,7 +40,7 @@ PathState InspectPath(const std::wstring& path) {
     // The attributes do not tell the kind of reparse point; a listing of the
     // path itself gives its tag.
     WIN32_FIND_DATAW entry;
-    FindHandle listing(FindFirstFileW(StripTrailingSeparator(path).c_str(), &entry));
+    FindHandle listing(FindFirstFileW(StripTrailingSeparator(systemPath).c_str(), &entry));
     if (!listing.Valid())
         return Unreadable(GetLastError());
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&

@@ -43,9 +43,10 @@ public:
 private:
     enum class Level { Followed, Missing, Refused };
 
-    Level CheckLevel(const wchar_t* level);
-    bool OwnerIsTrusted(const wchar_t* level);
-    void Refuse(const wchar_t* level, const std::wstring& why);
+    // `level` as the system reads it, `named` as the lines name it.
+    Level CheckLevel(const wchar_t* level, const std::wstring& named);
+    bool OwnerIsTrusted(const wchar_t* level, const std::wstring& named);
+    void Refuse(const std::wstring& level, const std::wstring& why);
 
     const msistd::CSession& session;
     bool elevated;

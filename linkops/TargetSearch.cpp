@@ -66,7 +66,7 @@ std::vector<std::wstring> FindDirectories(const std::wstring& searchDirectory,
                                           bool trustedOnly, const msistd::CSession& session) {
     std::vector<std::wstring> candidates;
     WIN32_FIND_DATAW entry;
-    FindHandle listing(FindFirstFileW((searchDirectory + L"\\*").c_str(), &entry));
+    FindHandle listing(FindFirstFileW((SystemPath(searchDirectory) + L"\\*").c_str(), &entry));
     if (!listing.Valid())
         return candidates;
     do {

@@ -1,6 +1,7 @@
 #include "linkops/TrustedOwner.h"
 
 #include "linkops/KernelHandle.h"
+#include "linkops/PathHelpers.h"
 #include "platform/Platform.h"
 #include "sources/stdInstallLib/LocalBuffer.h"
 #include "sources/stdInstallLib/SystemMessageText.h"
@@ -44,9 +45,10 @@ std::wstring OwnerText(PSID owner) {
 }  // namespace
 
 bool OwnedByTrustedAccount(const std::wstring& path, const wchar_t* what, std::wstring& why) {
-    KernelHandle entry(CreateFileW(
-        path.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    KernelHandle entry(
+        CreateFileW(SystemPath(path).c_str(), READ_CONTROL,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!entry.Valid()) {
         why = L"its owner cannot be read: " + msistd::SystemMessageText(GetLastError());
         return false;

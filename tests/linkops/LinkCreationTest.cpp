@@ -7,6 +7,7 @@
 #include "LinkFixture.h"
 #include "linkops/DirectoryChain.h"
 #include "linkops/LinkCreation.h"
+#include "linkops/LinkRemoval.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "sources/stdInstallLib/SystemMessageText.h"
@@ -350,6 +351,25 @@ TEST_F(LinkCreation, NamesDifferingOnlyInCaseAreOneName) {
     EXPECT_TRUE(linkops::CreateLink(L"C:\\links\\manual", L"C:\\DOCS\\MANUAL.PDF", Session()));
     EXPECT_EQ(TakeLog(), CreationLines(L"File Link", successText));
     EXPECT_EQ(FileContent(L"C:\\Links\\manual"), "manual");
+}
+
+// A name inside the full path that ends in a space (or in periods only) is
+// that name: every level is read, made and removed as the full path names
+// it, never as the same text made full once more would name it ("dir").
+TEST_F(LinkCreation, EveryLevelIsTheNameTheFullPathHolds) {
+    MakeDirectory(L"C:\\Apps\\App 1.0");
+    MakeFile(L"C:\\Links\\dir\\mine.txt", "mine");
+    MakeDirectory(L"C:\\Links\\empty");
+    const std::wstring link = L"C:\\Links\\dir \\app";
+    EXPECT_TRUE(linkops::CreateLink(link, L"C:\\Apps\\App 1.0", Session()));
+    EXPECT_EQ(TakeLog(), CreationLines(L"Directory Link", successText));
+    EXPECT_EQ(Names(L"C:\\Links"), (std::vector<std::string>{"dir", "dir ", "empty"}));
+    EXPECT_TRUE(linkops::RemoveLink(link, Session()));
+    EXPECT_EQ(TakeLog(),
+              Lines({L"Removing link: " + link, L"RemoveDirectory return code: " + successText,
+                     L"Remove Path: removed directory: C:\\Links\\dir "}));
+    EXPECT_EQ(Names(L"C:\\Links"), (std::vector<std::string>{"dir", "empty"}));
+    EXPECT_EQ(FileContent(L"C:\\Links\\dir\\mine.txt"), "mine");
 }
 
 TEST_F(LinkCreation, MakesLinksOnAShare) {
