@@ -39,10 +39,10 @@ std::wstring System(const std::wstring& full) {
 // Opens the entry itself for a step through its handle, reads its
 // attributes and tag, deletes it, and closes the handle; true when deleted.
 bool DeleteThroughHandle(const std::wstring& path) {
-    const HANDLE entry = CreateFileW(
-        path.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE entry =
+        CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (entry == INVALID_HANDLE_VALUE)
         return false;
     FILE_ATTRIBUTE_TAG_INFO info = {};

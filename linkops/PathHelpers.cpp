@@ -12,7 +12,7 @@ bool IsSeparator(wchar_t c) {
 }
 
 std::wstring StripTrailingSeparator(const std::wstring& path) {
-    if (!path.empty() && (path.back() == L'\\' || path.back() == L'/'))
+    if (!path.empty() && IsSeparator(path.back()))
         return path.substr(0, path.size() - 1);
     return path;
 }
