@@ -66,7 +66,7 @@ void EarlierLink::Discard(const msistd::CSession& session) {
     const std::wstring keptAt = keptPath;
     keptPath.clear();
     kept.Close();
-    if (!RemoveLink(keptAt, session))
+    if (!RemoveLinkAtFullPath(keptAt, session))
         session.Log(L"Error: Can not remove the earlier link, it stays at " + keptAt);
 }
 

@@ -40,7 +40,7 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
         return false;
     }
     std::wstring fullTarget;
-    const PathState target = InspectLinkTarget(fullLink, targetPath, session, &fullTarget);
+    const PathState target = InspectLinkTarget(linkPath, targetPath, session, &fullTarget);
     if (target.kind == PathKind::Unreadable)
         return false;
     if (target.kind == PathKind::Missing) {

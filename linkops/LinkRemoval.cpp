@@ -23,17 +23,10 @@ bool RemoveLinkEntry(const std::wstring& fullPath, bool directoryLink,
                         [&] { return link.Open(fullPath) && link.IsLink() && link.Delete(); });
 }
 
-}  // namespace
-
-bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
-    std::wstring fullPath;
-    PathState link;
-    if (FullPath(linkPath, fullPath)) {
-        LogFullPath(linkPath, fullPath, session);
-        link = InspectPath(fullPath);
-    } else {
-        link = StateOfFailedPath(GetLastError());
-    }
+// Removes the link `linkPath` names, found at `fullPath` in state `link`
+// (its full path as read once; empty when it could not be made full).
+bool RemoveLinkAt(const std::wstring& linkPath, const std::wstring& fullPath, PathState link,
+                  const msistd::CSession& session) {
     if (link.kind == PathKind::Link) {
         // An elevated action removes no link that an ordinary user could
         // have made, nor anything through one. The climb of emptied
@@ -66,6 +59,20 @@ bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
     const bool removed = RemoveLinkEntry(fullPath, link.IsDirectory(), session);
     RemoveEmptyDirectories(ParentPath(StripTrailingSeparator(fullPath)), session);
     return removed;
+}
+
+}  // namespace
+
+bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
+    std::wstring fullPath;
+    if (!FullPath(linkPath, fullPath))
+        return RemoveLinkAt(linkPath, std::wstring(), StateOfFailedPath(GetLastError()), session);
+    LogFullPath(linkPath, fullPath, session);
+    return RemoveLinkAt(linkPath, fullPath, InspectPath(fullPath), session);
+}
+
+bool RemoveLinkAtFullPath(const std::wstring& fullPath, const msistd::CSession& session) {
+    return RemoveLinkAt(fullPath, fullPath, InspectPath(fullPath), session);
 }
 
 bool RemoveEmptyDirectory(const std::wstring& directory, const msistd::CSession& session) {

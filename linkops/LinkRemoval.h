@@ -19,6 +19,10 @@ namespace linkops {
 // `session`'s log.
 bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session);
 
+// RemoveLink for a path that is a full path already, such as a name made
+// beside one (it is not made full once more, which could change it).
+bool RemoveLinkAtFullPath(const std::wstring& fullPath, const msistd::CSession& session);
+
 // Removes `directory` (a full path) when it is an empty directory that is
 // no link or junction, drive or share root, nor standard folder, confirmed
 // and removed through one handle, and logs it; false, with nothing touched

@@ -370,6 +370,17 @@ TEST_F(LinkCreation, EveryLevelIsTheNameTheFullPathHolds) {
                      L"Remove Path: removed directory: C:\\Links\\dir "}));
     EXPECT_EQ(Names(L"C:\\Links"), (std::vector<std::string>{"dir", "empty"}));
     EXPECT_EQ(FileContent(L"C:\\Links\\dir\\mine.txt"), "mine");
+
+    // "a.." reads as "a." inside a path: the earlier link there is replaced,
+    // and its kept copy removed, in "a." (never in "a", as "a." made full
+    // once more would read).
+    MakeDirectory(std::string("Links/a."));
+    MakeDirectory(std::string("Links/a"));
+    MakeLink(L"C:\\Links\\a..\\app", L"C:\\Links\\empty", true);
+    EXPECT_TRUE(linkops::CreateLink(L"C:\\Links\\a..\\app", L"C:\\Apps\\App 1.0", Session()));
+    TakeLog();
+    EXPECT_EQ(Names(std::wstring(L"\\\\?\\C:\\Links\\a.")), std::vector<std::string>{"app"});
+    EXPECT_TRUE(Names(L"C:\\Links\\a").empty());
 }
 
 TEST_F(LinkCreation, MakesLinksOnAShare) {
