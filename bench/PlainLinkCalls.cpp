@@ -23,6 +23,37 @@ bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The full path of `path` (GetFullPathNameW), as the library reads every path.
+std::wstring Full(const std::wstring& path) {
+    wchar_t buffer[MAX_PATH];
+    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, buffer, nullptr);
+    return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : path;
+}
+
+// The long-path form of a full path on a drive, which the library passes to
+// every call.
+std::wstring System(const std::wstring& full) {
+    return L"\\\\?\\" + full;
+}
+
+// Opens the entry itself for a step through its handle, reads its
+// attributes and tag, deletes it, and closes the handle; true when deleted.
+bool DeleteThroughHandle(const std::wstring& path) {
+    const HANDLE entry =
+        CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (entry == INVALID_HANDLE_VALUE)
+        return false;
+    FILE_ATTRIBUTE_TAG_INFO info = {};
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    const bool deleted =
+        GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &info, sizeof info) &&
+        SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition);
+    CloseHandle(entry);
+    return deleted;
+}
+
 // The attributes of `path` (missing: the last error is read); for a reparse
 // point, true in `link` when its tag (from a listing of the path itself) is
 // a symbolic link's.
@@ -57,8 +88,9 @@ void ReadToken() {
     }
 }
 
-// The owner of the reparse point `level`, read from the entry itself.
-void ReadOwner(const std::wstring& level) {
+}  // namespace
+
+void PlainOwnerCheck(const std::wstring& level) {
     HANDLE entry = CreateFileW(
         level.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -75,11 +107,14 @@ void ReadOwner(const std::wstring& level) {
     CloseHandle(entry);
 }
 
-// Reads the levels of `path` below its drive ("C:") down to the first that
-// is missing (then the last error too), and the owner of each reparse
-// point; answers where the first missing level ends, npos when none is.
+namespace {
+
+// Reads the levels of `path` (a long-path form) below its drive
+// ("\\?\C:") down to the first that is missing (then the last error too),
+// and the owner of each reparse point; answers where the first missing
+// level ends, npos when none is.
 std::wstring::size_type ReadLevels(const std::wstring& path) {
-    for (std::wstring::size_type end = path.find(L'\\', 3);; end = path.find(L'\\', end + 1)) {
+    for (std::wstring::size_type end = path.find(L'\\', 7);; end = path.find(L'\\', end + 1)) {
         const std::wstring level = path.substr(0, end);
         const DWORD attributes = GetFileAttributesW(level.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -87,7 +122,7 @@ std::wstring::size_type ReadLevels(const std::wstring& path) {
             return level.size();
         }
         if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-            ReadOwner(level);
+            PlainOwnerCheck(level);
         if (end == std::wstring::npos)
             return std::wstring::npos;
     }
@@ -120,7 +155,7 @@ bool IsStandardFolder(const std::wstring& directory) {
     bool found = false;
     for (const wchar_t* name : names) {
         const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
-        found = found || (length > 0 && length < MAX_PATH && directory == value);
+        found = found || (length > 0 && length < MAX_PATH && directory == Full(value));
     }
     return found;
 }
@@ -128,52 +163,52 @@ bool IsStandardFolder(const std::wstring& directory) {
 }  // namespace
 
 bool PlainCreateLink(const LinkPair& pair) {
-    bool link = false;
-    const DWORD targetAttributes = Inspect(pair.target, link);
+    const std::wstring link = System(Full(pair.link));
+    const std::wstring target = Full(pair.target);
+    bool isLink = false;
+    const DWORD targetAttributes = Inspect(System(target), isLink);
     if (targetAttributes == INVALID_FILE_ATTRIBUTES)
         return false;
-    if (Inspect(pair.link, link) != INVALID_FILE_ATTRIBUTES)
+    if (Inspect(link, isLink) != INVALID_FILE_ATTRIBUTES)
         return false;
     ReadToken();
-    const std::wstring::size_type missing = ReadLevels(pair.link);
-    const std::wstring parent = ParentOf(pair.link);
+    const std::wstring::size_type missing = ReadLevels(link);
+    const std::wstring parent = ParentOf(link);
     MakeParents(parent);
     if (missing <= parent.size())
         ReadLevels(parent);
     const DWORD flags =
         (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
     SetLastError(ERROR_SUCCESS);
-    const bool made = SymbolicLinkFunction()(pair.link.c_str(), pair.target.c_str(), flags) != 0;
+    const bool made = SymbolicLinkFunction()(link.c_str(), target.c_str(), flags) != 0;
     (void)GetLastError();
-    return made && Inspect(pair.link, link) != INVALID_FILE_ATTRIBUTES && link;
+    return made && Inspect(link, isLink) != INVALID_FILE_ATTRIBUTES && isLink;
 }
 
 bool PlainRemoveLink(const LinkPair& pair) {
-    bool link = false;
-    const DWORD targetAttributes = Inspect(pair.target, link);
+    const std::wstring link = System(Full(pair.link));
+    bool isLink = false;
+    const DWORD targetAttributes = Inspect(System(Full(pair.target)), isLink);
     if (targetAttributes != INVALID_FILE_ATTRIBUTES &&
         (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return false;
-    const DWORD linkAttributes = Inspect(pair.link, link);
-    if (linkAttributes == INVALID_FILE_ATTRIBUTES || !link)
+    const DWORD linkAttributes = Inspect(link, isLink);
+    if (linkAttributes == INVALID_FILE_ATTRIBUTES || !isLink)
         return false;
     ReadToken();
-    ReadLevels(pair.link);
+    ReadLevels(link);
     SetLastError(ERROR_SUCCESS);
-    const bool removed = (linkAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-                             ? RemoveDirectoryW(pair.link.c_str()) != 0
-                             : DeleteFileW(pair.link.c_str()) != 0;
+    const bool removed = DeleteThroughHandle(link);
     (void)GetLastError();
-    for (std::wstring level = ParentOf(pair.link); Exists(level); level = ParentOf(level)) {
-        if (IsStandardFolder(level) || !RemoveDirectoryW(level.c_str()))
-            break;
+    for (std::wstring level = ParentOf(pair.link);
+         !IsStandardFolder(level) && DeleteThroughHandle(System(level)); level = ParentOf(level)) {
     }
     return removed;
 }
 
 void PlainListingCheck(const std::wstring& directory) {
     ReadToken();
-    ReadLevels(directory);
+    ReadLevels(System(Full(directory)));
 }
 
 }  // namespace bench

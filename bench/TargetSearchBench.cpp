@@ -1,7 +1,7 @@
 // The target search in a directory of N subdirectories against a plain
 // listing loop over the same directory that reads every name and attribute,
 // after the token and the directory's levels, as an elevated action reads
-// them before it lists.
+// them before it lists, and the owner of each directory it may take.
 #include <sys/stat.h>
 
 #include <stdexcept>
@@ -81,12 +81,19 @@ Duration RunPlain(const std::wstring& directory, size_t count) {
     Stopwatch watch;
     PlainListingCheck(directory);
     WIN32_FIND_DATAW entry;
-    const HANDLE listing = FindFirstFileW((directory + L"\\*").c_str(), &entry);
+    const std::wstring listed = L"\\\\?\\" + directory;
+    const HANDLE listing = FindFirstFileW((listed + L"\\*").c_str(), &entry);
     if (listing != INVALID_HANDLE_VALUE) {
         do {
             const std::wstring name = entry.cFileName;
-            if (name != L"." && name != L".." && IsPlainDirectory(entry.dwFileAttributes))
+            if (name != L"." && name != L".." && IsPlainDirectory(entry.dwFileAttributes)) {
+                // The elevated search takes only a directory a trusted owner
+                // made: it reads the owner of each the filter keeps.
+                if (name.find(L"beta") == std::wstring::npos &&
+                    name.find(L"old") == std::wstring::npos)
+                    PlainOwnerCheck(listed + L"\\" + name);
                 names.push_back(name);
+            }
         } while (FindNextFileW(listing, &entry));
         (void)GetLastError();
         FindClose(listing);

@@ -1,12 +1,14 @@
 #include "linkops/EarlierLink.h"
 
+#include <exception>
+
 #include "linkops/LinkRemoval.h"
+#include "linkops/LoggedChange.h"
 #include "linkops/PathHelpers.h"
 #include "linkops/PathState.h"
 #include "platform/Platform.h"
 #include "sources/stdInstallLib/DecimalText.h"
 #include "sources/stdInstallLib/KeptLastError.h"
-#include "sources/stdInstallLib/SystemMessageText.h"
 
 namespace linkops {
 
@@ -18,32 +20,24 @@ namespace {
 const wchar_t* const KeptEnding = L".tessaline-previous";
 const int KeptNamesTried = 100;
 
-// Renames `from` to `to` and logs the system's answer; true when it moved.
-bool Move(const std::wstring& from, const std::wstring& to, const msistd::CSession& session) {
-    SetLastError(ERROR_SUCCESS);  // a success need not clear an older error
-    const bool moved = MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
-    const DWORD lastError = GetLastError();
-    session.Log(L"MoveFile return code: " + msistd::SystemMessageText(lastError));
-    return moved;
-}
-
 }  // namespace
 
 EarlierLink::~EarlierLink() {
-    if (keptPath.empty())
+    if (keptPath.empty() || std::uncaught_exceptions() <= unwinding)
         return;
-    // Reached only while a failure (memory running out) ends the entry. The
-    // system's call throws nothing; a stand-in's may, and a destructor must
-    // not let it through.
+    // A failure (memory running out) ends the entry. The system's call
+    // throws nothing; a stand-in's may, and a destructor must not let it
+    // through.
     try {
-        const msistd::KeptLastError kept;
-        MoveFileExW(keptPath.c_str(), linkPath.c_str(), 0);
+        const msistd::KeptLastError keptError;
+        kept.Rename(linkPath);
     } catch (...) {
     }
 }
 
 bool EarlierLink::MoveAside(const std::wstring& path, const msistd::CSession& session) {
-    const std::wstring base = StripTrailingSeparator(path) + KeptEnding;
+    const std::wstring link = StripTrailingSeparator(path);
+    const std::wstring base = link + KeptEnding;
     std::wstring candidate = base;
     for (int number = 2; InspectPath(candidate).kind != PathKind::Missing; ++number) {
         if (number > KeptNamesTried) {
@@ -53,32 +47,41 @@ bool EarlierLink::MoveAside(const std::wstring& path, const msistd::CSession& se
         candidate = base + L"-" + msistd::DecimalText(number);
     }
     session.Log(L"Keeping the earlier link as " + candidate + L" until the new one is made");
-    if (!Move(StripTrailingSeparator(path), candidate, session))
+    const bool moved = LoggedChange(L"MoveFile", session, [&] {
+        return kept.Open(link) && kept.IsLink() && kept.Rename(candidate);
+    });
+    if (!moved) {
+        kept.Close();
         return false;
-    linkPath = StripTrailingSeparator(path);
+    }
+    linkPath = link;
     keptPath = candidate;
+    unwinding = std::uncaught_exceptions();
     return true;
 }
 
 void EarlierLink::Discard(const msistd::CSession& session) {
     if (keptPath.empty())
         return;
-    const std::wstring kept = keptPath;
+    const std::wstring keptAt = keptPath;
     keptPath.clear();
-    if (!RemoveLink(kept, session))
-        session.Log(L"Error: Can not remove the earlier link, it stays at " + kept);
+    kept.Close();
+    if (!RemoveLinkAtFullPath(keptAt, session))
+        session.Log(L"Error: Can not remove the earlier link, it stays at " + keptAt);
 }
 
 void EarlierLink::PutBack(const msistd::CSession& session) {
     if (keptPath.empty())
         return;
-    const std::wstring kept = keptPath;
+    const std::wstring keptAt = keptPath;
     keptPath.clear();
     session.Log(L"Putting the earlier link back: " + linkPath);
-    if (Move(kept, linkPath, session))
+    const bool restored = LoggedChange(L"MoveFile", session, [&] { return kept.Rename(linkPath); });
+    kept.Close();
+    if (restored)
         session.Log(L"The earlier link is restored: " + linkPath);
     else
-        session.Log(L"Error: Can not restore the earlier link, it stays at " + kept);
+        session.Log(L"Error: Can not restore the earlier link, it stays at " + keptAt);
 }
 
 }  // namespace linkops

@@ -2,10 +2,15 @@
 // renamed beside itself, so that it can be put back, kind and target as they
 // were, should the new link not come to be. Renaming needs no privilege, so
 // putting back works where making a link again would not.
+//
+// The earlier link is moved, and moved back, through a handle that opened
+// it and found it a link, held until the new link is judged: a name swapped
+// for something else in between is never what is moved.
 #pragma once
 
 #include <string>
 
+#include "linkops/EntryHandle.h"
 #include "sources/stdInstallLib/Session.h"
 
 namespace linkops {
@@ -13,14 +18,17 @@ namespace linkops {
 class EarlierLink {
 public:
     EarlierLink() = default;
-    // A link still kept aside when its keeper goes (the new one was never
-    // judged, as when memory ran out) is put back, silently.
+    // A link still kept aside when its keeper goes while a failure unwinds
+    // the entry (memory ran out before the new link was judged) is put back,
+    // silently. One left unjudged on an ordinary return (a fault of the
+    // caller, which must Discard or PutBack) stays under its kept name,
+    // where the tree shows it.
     virtual ~EarlierLink();
     EarlierLink(const EarlierLink&) = delete;
     EarlierLink& operator=(const EarlierLink&) = delete;
 
-    // Renames the link at `linkPath` to a free name beside it. False, with
-    // the link where it was, when it cannot be moved.
+    // Renames the link at `linkPath` (a full path) to a free name beside it.
+    // False, with the link where it was, when it cannot be moved.
     bool MoveAside(const std::wstring& linkPath, const msistd::CSession& session);
 
     // The new link stands: the earlier one, under its kept name, is removed.
@@ -30,8 +38,10 @@ public:
     void PutBack(const msistd::CSession& session);
 
 private:
-    std::wstring linkPath;  // where it stood, as given
+    std::wstring linkPath;  // where it stood, full
     std::wstring keptPath;  // where it is kept; empty when none is kept
+    EntryHandle kept;       // the earlier link, while it is kept aside
+    int unwinding = 0;      // failures unwinding when it was moved aside
 };
 
 }  // namespace linkops

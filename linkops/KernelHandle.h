@@ -27,6 +27,11 @@ public:
     // Where a call that opens a handle writes it; only for an owner that
     // holds none yet.
     HANDLE* Receiver() { return &handle; }
+    void Swap(KernelHandle& other) {
+        HANDLE held = handle;
+        handle = other.handle;
+        other.handle = held;
+    }
 
 private:
     HANDLE handle = nullptr;

@@ -7,10 +7,10 @@
 #include "linkops/LinkRemoval.h"
 #include "linkops/PathHelpers.h"
 #include "linkops/PathState.h"
+#include "linkops/LoggedChange.h"
 #include "linkops/RedirectionCheck.h"
-#include "linkops/SymbolicLinkFunction.h"
+#include "linkops/RunTimeFunctions.h"
 #include "platform/Platform.h"
-#include "sources/stdInstallLib/SystemMessageText.h"
 
 namespace linkops {
 
@@ -30,17 +30,26 @@ void RemoveMadeDirectories(const std::vector<std::wstring>& made, const msistd::
 
 bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
                 const msistd::CSession& session) {
-    // A relative target is read from the link's own directory, as the system
-    // will follow the link; the link keeps the relative text.
-    const PathState target = InspectLinkTarget(linkPath, targetPath, session);
+    // Both paths are read as the system reads them, once: every check and
+    // step below works on these texts. A relative target is read from the
+    // link's own directory, as the system will follow the link; the link
+    // keeps the relative text.
+    std::wstring fullLink;
+    if (!FullPath(linkPath, fullLink)) {
+        LogUnreadablePath(linkPath, GetLastError(), session);
+        return false;
+    }
+    std::wstring fullTarget;
+    const PathState target = InspectLinkTarget(linkPath, targetPath, session, &fullTarget);
     if (target.kind == PathKind::Unreadable)
         return false;
     if (target.kind == PathKind::Missing) {
         session.Log(L"Target File or Directory does not exist: " + targetPath);
         return false;
     }
+    LogFullPath(linkPath, fullLink, session);
 
-    PathState link = InspectPath(linkPath);
+    PathState link = InspectPath(fullLink);
     if (link.kind == PathKind::Unreadable) {
         LogUnreadablePath(linkPath, link.error, session);
         return false;
@@ -53,7 +62,7 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
     // An elevated action follows no link that an ordinary user could have
     // made on the way to the link path, nor replaces one there.
     RedirectionCheck check(session);
-    if (!check.Allows(linkPath))
+    if (!check.Allows(fullLink))
         return false;
     // Below a level that the check found missing nothing was checked:
     // whatever stands there now came since and is no earlier link to replace.
@@ -64,7 +73,7 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
     EarlierLink earlier;
     if (link.kind == PathKind::Link) {
         session.Log(L"Remove Current Link before create it again with new target");
-        if (!earlier.MoveAside(linkPath, session))
+        if (!earlier.MoveAside(fullLink, session))
             return false;
     }
 
@@ -72,7 +81,7 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
     // without it, for a file link too: taken with it, the "parent" would be
     // the link path itself, made here as a real directory that then blocks
     // this link and every later try.
-    const std::wstring parent = ParentPath(StripTrailingSeparator(linkPath));
+    const std::wstring parent = ParentPath(StripTrailingSeparator(fullLink));
     std::vector<std::wstring> madeDirectories;
     CreateDirectoryChain(parent, &madeDirectories);
     // The levels made just now were not there to be checked: they are
@@ -81,19 +90,17 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
         earlier.PutBack(session);
         return false;
     }
-    bool created = false;
-    if (target.IsDirectory()) {
-        session.Log(L"Directory Link");
-        created = CallCreateSymbolicLink(linkPath, targetPath, SYMBOLIC_LINK_FLAG_DIRECTORY);
-    } else {
-        session.Log(L"File Link");
-        created = CallCreateSymbolicLink(linkPath, targetPath, 0);
-    }
-    // Read at once: logging goes through the installer and may change it.
-    const DWORD lastError = GetLastError();
-    session.Log(L"CreateSymbolicLink return code: " + msistd::SystemMessageText(lastError));
+    // An absolute target is linked as the system reads it; a relative one
+    // as written, so that the link stays relative.
+    const std::wstring linkedTarget = IsAbsolutePath(targetPath) ? fullTarget : targetPath;
+    const bool directory = target.IsDirectory();
+    session.Log(directory ? L"Directory Link" : L"File Link");
+    bool created = LoggedChange(L"CreateSymbolicLink", session, [&] {
+        return CallCreateSymbolicLink(SystemPath(fullLink), linkedTarget,
+                                      directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
+    });
     // A success is believed only when a link stands there now.
-    if (created && InspectPath(linkPath).kind != PathKind::Link) {
+    if (created && InspectPath(fullLink).kind != PathKind::Link) {
         session.Log(L"Error: CreateSymbolicLink reported success but no link exists at " +
                     linkPath);
         created = false;

@@ -1,35 +1,39 @@
 #include "linkops/LinkRemoval.h"
 
+#include "linkops/EntryHandle.h"
+#include "linkops/LoggedChange.h"
 #include "linkops/PathHelpers.h"
 #include "linkops/PathState.h"
 #include "linkops/RedirectionCheck.h"
 #include "linkops/SystemFolders.h"
 #include "platform/Platform.h"
-#include "sources/stdInstallLib/SystemMessageText.h"
 
 namespace linkops {
 
 namespace {
 
-// Where the climb of emptied directories ends without removing: a reparse
-// point (a link or a junction: removing one would take the link, whatever
-// its target holds), a drive or share root, or a standard system folder.
-bool EndsTheClimb(const std::wstring& directory, DWORD attributes) {
-    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || IsVolumeRoot(directory) ||
-           IsSystemFolder(directory);
+// Removes the link at `fullPath` through a handle that opened it and found
+// it a link (a symbolic link or a junction), and logs the return-code line
+// of the removal: "RemoveDirectory" for a directory link, "DeleteFile" for
+// a file link, the names under which these lines have always been logged.
+bool RemoveLinkEntry(const std::wstring& fullPath, bool directoryLink,
+                     const msistd::CSession& session) {
+    EntryHandle link;
+    return LoggedChange(directoryLink ? L"RemoveDirectory" : L"DeleteFile", session,
+                        [&] { return link.Open(fullPath) && link.IsLink() && link.Delete(); });
 }
 
-}  // namespace
-
-bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
-    PathState link = InspectPath(linkPath);
+// Removes the link `linkPath` names, found at `fullPath` in state `link`
+// (its full path as read once; empty when it could not be made full).
+bool RemoveLinkAt(const std::wstring& linkPath, const std::wstring& fullPath, PathState link,
+                  const msistd::CSession& session) {
     if (link.kind == PathKind::Link) {
         // An elevated action removes no link that an ordinary user could
         // have made, nor anything through one. The climb of emptied
         // directories starts below the levels checked here and stops at the
         // first reparse point.
         RedirectionCheck check(session);
-        if (!check.Allows(linkPath))
+        if (!check.Allows(fullPath))
             return false;
         // What the check found missing is not there to be removed.
         if (check.MissingLevelEnd() != std::wstring::npos)
@@ -51,31 +55,37 @@ bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
     }
 
     session.Log(L"Removing link: " + linkPath);
-    bool removed = false;
-    std::wstring climbStart;
-    if (link.IsDirectory()) {
-        // Removes the link itself; the target and its content stay.
-        SetLastError(ERROR_SUCCESS);  // a success need not clear an older error
-        removed = RemoveDirectoryW(linkPath.c_str()) != 0;
-        const DWORD lastError = GetLastError();
-        session.Log(L"RemoveDirectory return code: " + msistd::SystemMessageText(lastError));
-        climbStart = StripTrailingSeparator(linkPath);
-    } else {
-        SetLastError(ERROR_SUCCESS);
-        removed = DeleteFileW(linkPath.c_str()) != 0;
-        const DWORD lastError = GetLastError();
-        session.Log(L"DeleteFile return code: " + msistd::SystemMessageText(lastError));
-        climbStart = linkPath;
-    }
-    RemoveEmptyDirectories(ParentPath(climbStart), session);
+    // A directory link goes itself; its target and what it holds stay.
+    const bool removed = RemoveLinkEntry(fullPath, link.IsDirectory(), session);
+    RemoveEmptyDirectories(ParentPath(StripTrailingSeparator(fullPath)), session);
     return removed;
 }
 
+}  // namespace
+
+bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
+    std::wstring fullPath;
+    if (!FullPath(linkPath, fullPath))
+        return RemoveLinkAt(linkPath, std::wstring(), StateOfFailedPath(GetLastError()), session);
+    LogFullPath(linkPath, fullPath, session);
+    return RemoveLinkAt(linkPath, fullPath, InspectPath(fullPath), session);
+}
+
+bool RemoveLinkAtFullPath(const std::wstring& fullPath, const msistd::CSession& session) {
+    return RemoveLinkAt(fullPath, fullPath, InspectPath(fullPath), session);
+}
+
 bool RemoveEmptyDirectory(const std::wstring& directory, const msistd::CSession& session) {
-    const DWORD attributes = GetFileAttributesW(directory.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || EndsTheClimb(directory, attributes) ||
-        RemoveDirectoryW(directory.c_str()) == 0)
+    // The climb ends at a drive or share root and at a standard folder,
+    // and, through the handle, at anything but an empty real directory: a
+    // link or a junction (removing one would take the link, whatever its
+    // target holds), a file, a directory that holds anything.
+    if (IsVolumeRoot(directory) || IsSystemFolder(directory))
         return false;
+    EntryHandle entry;
+    if (!entry.Open(directory) || !entry.IsPlainDirectory() || !entry.Delete())
+        return false;
+    entry.Close();
     session.Log(L"Remove Path: removed directory: " + directory);
     return true;
 }

@@ -1,11 +1,18 @@
 #include "linkops/PathHelpers.h"
 
 #include <cwctype>
+#include <vector>
+
+#include "platform/Platform.h"
 
 namespace linkops {
 
+bool IsSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
+
 std::wstring StripTrailingSeparator(const std::wstring& path) {
-    if (!path.empty() && (path.back() == L'\\' || path.back() == L'/'))
+    if (!path.empty() && IsSeparator(path.back()))
         return path.substr(0, path.size() - 1);
     return path;
 }
@@ -25,10 +32,6 @@ std::wstring LastPathComponent(const std::wstring& path) {
 }
 
 namespace {
-
-bool IsSeparator(wchar_t c) {
-    return c == L'\\' || c == L'/';
-}
 
 bool IsDriveLetter(wchar_t c) {
     return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
@@ -107,9 +110,36 @@ std::wstring ResolveFromLink(const std::wstring& linkPath, const std::wstring& t
     return ParentPath(StripTrailingSeparator(linkPath)) + L"\\" + target;
 }
 
+std::wstring::size_type RootLength(const std::wstring& path) {
+    const std::wstring root = VolumeRoot(path);
+    if (!root.empty())
+        return root.size();
+    if (path.size() > 4 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
+        (path[2] == L'?' || path[2] == L'.') && IsSeparator(path[3]))
+        return NameEnd(path, 4);
+    return 0;
+}
+
+namespace {
+
+// A path as two names of one place compare: "\\?\C:\x" as "C:\x",
+// "\\?\UNC\server\share" as "\\server\share", one trailing separator less.
+std::wstring ComparablePath(const std::wstring& path) {
+    const std::wstring plain = StripTrailingSeparator(path);
+    const std::wstring root = VolumeRoot(plain);
+    if (root.size() > 4 && root.compare(0, 4, L"\\\\?\\") == 0) {
+        if (StartsWithDrive(root, 4))
+            return plain.substr(4);
+        return L"\\\\" + plain.substr(8);
+    }
+    return plain;
+}
+
+}  // namespace
+
 bool SamePath(const std::wstring& a, const std::wstring& b) {
-    const std::wstring first = StripTrailingSeparator(a);
-    const std::wstring second = StripTrailingSeparator(b);
+    const std::wstring first = ComparablePath(a);
+    const std::wstring second = ComparablePath(b);
     if (first.size() != second.size())
         return false;
     for (size_t i = 0; i < first.size(); ++i) {
@@ -117,6 +147,48 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
             return false;
     }
     return true;
+}
+
+bool FullPath(const std::wstring& path, std::wstring& full) {
+    // Most paths fit a path's usual length: no allocation but the answer's.
+    wchar_t buffer[MAX_PATH];
+    DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, buffer, nullptr);
+    if (length == 0)
+        return false;
+    if (length < MAX_PATH) {
+        full.assign(buffer, length);
+        return true;
+    }
+    std::vector<wchar_t> large;
+    do {
+        large.resize(length);  // the size it takes, null included
+        length =
+            GetFullPathNameW(path.c_str(), static_cast<DWORD>(large.size()), large.data(), nullptr);
+        if (length == 0)
+            return false;
+    } while (length >= large.size());
+    full.assign(large.data(), length);
+    return true;
+}
+
+std::wstring SystemPath(const std::wstring& fullPath) {
+    if (fullPath.size() >= 3 && StartsWithDrive(fullPath, 0) && fullPath[2] == L'\\')
+        return L"\\\\?\\" + fullPath;
+    if (ShareRootEnd(fullPath, 2) != 0 && fullPath.compare(0, 2, L"\\\\") == 0 &&
+        fullPath[2] != L'?' && fullPath[2] != L'.')
+        return L"\\\\?\\UNC" + fullPath.substr(1);
+    return fullPath;
+}
+
+bool FullTargetPath(const std::wstring& fullLinkPath, const std::wstring& target,
+                    std::wstring& full) {
+    return FullPath(ResolveFromLink(fullLinkPath, target), full);
+}
+
+void LogFullPath(const std::wstring& written, const std::wstring& full,
+                 const msistd::CSession& session) {
+    if (written != full)
+        session.Log(L"Full path of " + written + L": " + full);
 }
 
 }  // namespace linkops

@@ -21,14 +21,17 @@ bool IsLinkTag(DWORD tag) {
 
 }  // namespace
 
+PathState StateOfFailedPath(DWORD error) {
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return PathState();
+    return Unreadable(error);
+}
+
 PathState InspectPath(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return PathState();
-        return Unreadable(error);
-    }
+    const std::wstring systemPath = SystemPath(path);
+    const DWORD attributes = GetFileAttributesW(systemPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return StateOfFailedPath(GetLastError());
     PathState state;
     state.attributes = attributes;
     state.kind = PathKind::Real;
@@ -37,7 +40,7 @@ PathState InspectPath(const std::wstring& path) {
     // The attributes do not tell the kind of reparse point; a listing of the
     // path itself gives its tag.
     WIN32_FIND_DATAW entry;
-    FindHandle listing(FindFirstFileW(StripTrailingSeparator(path).c_str(), &entry));
+    FindHandle listing(FindFirstFileW(StripTrailingSeparator(systemPath).c_str(), &entry));
     if (!listing.Valid())
         return Unreadable(GetLastError());
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
@@ -52,8 +55,20 @@ void LogUnreadablePath(const std::wstring& path, DWORD error, const msistd::CSes
 }
 
 PathState InspectLinkTarget(const std::wstring& linkPath, const std::wstring& target,
-                            const msistd::CSession& session) {
-    const std::wstring reached = ResolveFromLink(linkPath, target);
+                            const msistd::CSession& session, std::wstring* full) {
+    std::wstring fullLink;
+    std::wstring reached;
+    if (target.empty())
+        return PathState();
+    if (!FullPath(linkPath, fullLink) || !FullTargetPath(fullLink, target, reached)) {
+        const PathState state = StateOfFailedPath(GetLastError());
+        if (state.kind == PathKind::Unreadable)
+            LogUnreadablePath(target, state.error, session);
+        return state;
+    }
+    LogFullPath(target, reached, session);
+    if (full)
+        *full = reached;
     const PathState state = InspectPath(reached);
     if (state.kind == PathKind::Unreadable)
         LogUnreadablePath(reached, state.error, session);

@@ -30,18 +30,25 @@ struct PathState {
     bool IsDirectory() const { return Exists() && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 };
 
-// Reads the attributes of `path` itself (never of what a link there points
-// to) and, for a reparse point, its tag.
+// Reads the attributes of `path` (a full path, PathHelpers.h) itself, never
+// of what a link there points to, and, for a reparse point, its tag.
 PathState InspectPath(const std::wstring& path);
+
+// The state of a path the system could not make full, from the error it
+// gave: missing for a path not found, else unreadable.
+PathState StateOfFailedPath(DWORD error);
 
 // Logs that what stands at `path` could not be read, with the system's text
 // of `error`.
 void LogUnreadablePath(const std::wstring& path, DWORD error, const msistd::CSession& session);
 
 // What stands where a link at `linkPath` with the target text `target`
-// leads (a relative target read from the link's own directory); when that
-// cannot be read, the log says so.
+// leads (a relative target read from the link's own directory), read at the
+// full path of both; an empty target leads nowhere. The log gets the full
+// path of the target where it differs from the text (LogFullPath), and says
+// so when what stands there cannot be read. `full`, when given, gets that
+// full path.
 PathState InspectLinkTarget(const std::wstring& linkPath, const std::wstring& target,
-                            const msistd::CSession& session);
+                            const msistd::CSession& session, std::wstring* full = nullptr);
 
 }  // namespace linkops

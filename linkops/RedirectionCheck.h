@@ -23,14 +23,13 @@ public:
     RedirectionCheck(const RedirectionCheck&) = delete;
     RedirectionCheck& operator=(const RedirectionCheck&) = delete;
 
-    // Whether the action may work at `path`. Reads each level of the path
-    // (split at "\" and "/"; the drive or share root is none) from the root
-    // down, `path` itself included, until one is missing: every level is
-    // read once. False, with one line that names the level and says why,
-    // when a level is a reparse point (a link, a junction, any kind) whose
-    // owner is not SYSTEM, Administrators or TrustedInstaller, when its
-    // owner cannot be read, or when the level itself cannot be read. Always
-    // true when the action is not elevated.
+    // Whether the action may work at `path`, a full path (PathHelpers.h).
+    // Reads each level of the path (the drive or share root is none) from
+    // the root down, `path` itself included, until one is missing: every
+    // level is read once, and nothing can stand below a missing one. False, with one line that
+    // names the level and says why, when a level is a reparse point (a link, a junction, any kind)
+    // whose owner is not SYSTEM, Administrators or TrustedInstaller, when its owner cannot be read,
+    // or when the level itself cannot be read. Always true when the action is not elevated.
     bool Allows(const std::wstring& path);
 
     // Where, in the path the last Allows read, the first missing level ends
@@ -38,12 +37,16 @@ public:
     // there, and when nothing was read.
     std::wstring::size_type MissingLevelEnd() const { return missingLevelEnd; }
 
+    // Whether the action runs elevated, as read when the check was made.
+    bool Elevated() const { return elevated; }
+
 private:
     enum class Level { Followed, Missing, Refused };
 
-    Level CheckLevel(const wchar_t* level);
-    bool OwnerIsTrusted(const wchar_t* level);
-    void Refuse(const wchar_t* level, const std::wstring& why);
+    // `level` as the system reads it, `named` as the lines name it.
+    Level CheckLevel(const wchar_t* level, const std::wstring& named);
+    bool OwnerIsTrusted(const wchar_t* level, const std::wstring& named);
+    void Refuse(const std::wstring& level, const std::wstring& why);
 
     const msistd::CSession& session;
     bool elevated;

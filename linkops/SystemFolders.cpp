@@ -30,12 +30,22 @@ std::wstring EnvironmentValue(const wchar_t* name) {
     return std::wstring(buffer.data(), length);
 }
 
+// The folder a variable names, as the system reads it; empty when it names
+// none.
+std::wstring FullFolder(const wchar_t* name) {
+    const std::wstring value = EnvironmentValue(name);
+    std::wstring full;
+    if (value.empty() || !FullPath(value, full))
+        return std::wstring();
+    return full;
+}
+
 }  // namespace
 
 bool IsSystemFolder(const std::wstring& path) {
     std::wstring publicFolder;
     for (const wchar_t* name : FolderVariables) {
-        const std::wstring folder = EnvironmentValue(name);
+        const std::wstring folder = FullFolder(name);
         if (!folder.empty() && SamePath(path, folder))
             return true;
         if (name == PublicVariable)

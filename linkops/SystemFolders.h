@@ -6,12 +6,12 @@
 
 namespace linkops {
 
-// Whether `path` is a standard folder: the Windows folder, Program Files
-// (both), ProgramData, the Users folder, Public, or a profile folder, as the
-// environment names them (SystemRoot, ProgramFiles, ProgramFiles(x86),
-// ProgramW6432, ProgramData, ALLUSERSPROFILE, PUBLIC, USERPROFILE, APPDATA,
-// LOCALAPPDATA; the Users folder is the one that holds PUBLIC). Compared as
-// Windows compares paths. Read from the environment at every call.
+// Whether `path` (a full path, PathHelpers.h) is a standard folder: the Windows folder, Program
+// Files (both), ProgramData, the Users folder, Public, or a profile folder, as the environment
+// names them (SystemRoot, ProgramFiles, ProgramFiles(x86), ProgramW6432, ProgramData,
+// ALLUSERSPROFILE, PUBLIC, USERPROFILE, APPDATA, LOCALAPPDATA; the Users folder is the one that
+// holds PUBLIC), each made full as the system reads it. Compared as Windows compares paths
+// (SamePath). Read from the environment at every call.
 bool IsSystemFolder(const std::wstring& path);
 
 }  // namespace linkops

@@ -4,6 +4,7 @@
 #include "linkops/PathHelpers.h"
 #include "linkops/RedirectionCheck.h"
 #include "linkops/SplitString.h"
+#include "linkops/TrustedOwner.h"
 #include "linkops/VersionOrder.h"
 #include "platform/Platform.h"
 #include "sources/stdInstallLib/CallCheck.h"
@@ -11,12 +12,6 @@
 namespace linkops {
 
 namespace {
-
-std::wstring StripTrailingBackslash(const std::wstring& path) {
-    if (!path.empty() && path.back() == L'\\')
-        return path.substr(0, path.size() - 1);
-    return path;
-}
 
 bool IsDotEntry(const wchar_t* name) {
     return (name[0] == L'.' && name[1] == L'\0') ||
@@ -30,8 +25,12 @@ bool IsPlainDirectory(DWORD attributes) {
            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
-// The directory is kept or left out, and the log says which.
-void Consider(const std::wstring& name, const std::vector<std::wstring>& excludeItems,
+// The directory is kept or left out, and the log says which. Only a
+// directory SYSTEM, Administrators or TrustedInstaller owns is kept when
+// `trustedOnly`: an elevated action must not point a link at what an
+// ordinary user made beside the old target.
+void Consider(const std::wstring& searchDirectory, const std::wstring& name,
+              const std::vector<std::wstring>& excludeItems, bool trustedOnly,
               std::vector<std::wstring>& candidates, const msistd::CSession& session) {
     session.Log(L"Find directories: Checking directory found on exclude filter");
     for (const std::wstring& item : excludeItems) {
@@ -40,24 +39,40 @@ void Consider(const std::wstring& name, const std::vector<std::wstring>& exclude
             return;
         }
     }
+    std::wstring why;
+    if (trustedOnly &&
+        !OwnedByTrustedAccount(searchDirectory + L"\\" + name, L"a directory", why)) {
+        session.Log(L"Find directories: directory skipped: " + name + L": " + why);
+        return;
+    }
     session.Log(L"Find directories: directory included: " + name);
     candidates.push_back(name);
+}
+
+// Where the written old target names its directory: the text before its
+// last separator (either kind), and whether it has one.
+bool WrittenDirectory(const std::wstring& target, std::wstring& directory) {
+    const std::wstring::size_type separator = target.find_last_of(L"\\/");
+    if (separator == std::wstring::npos)
+        return false;
+    directory = target.substr(0, separator);
+    return true;
 }
 
 }  // namespace
 
 std::vector<std::wstring> FindDirectories(const std::wstring& searchDirectory,
                                           const std::vector<std::wstring>& excludeItems,
-                                          const msistd::CSession& session) {
+                                          bool trustedOnly, const msistd::CSession& session) {
     std::vector<std::wstring> candidates;
     WIN32_FIND_DATAW entry;
-    FindHandle listing(FindFirstFileW((searchDirectory + L"\\*").c_str(), &entry));
+    FindHandle listing(FindFirstFileW((SystemPath(searchDirectory) + L"\\*").c_str(), &entry));
     if (!listing.Valid())
         return candidates;
     do {
         if (IsDotEntry(entry.cFileName) || !IsPlainDirectory(entry.dwFileAttributes))
             continue;
-        Consider(entry.cFileName, excludeItems, candidates, session);
+        Consider(searchDirectory, entry.cFileName, excludeItems, trustedOnly, candidates, session);
     } while (FindNextFileW(listing.Get(), &entry));
     const DWORD lastError = GetLastError();
     if (lastError != ERROR_NO_MORE_FILES) {
@@ -71,41 +86,44 @@ std::wstring SearchNewTarget(const std::wstring& linkPath, const std::wstring& o
                              const std::wstring& exclude, const msistd::CSession& session) {
     session.Log(L"Searching new target for the link: " + linkPath);
 
-    // A trailing backslash would make the link name empty (an item found in
-    // every name) and the old target its own search directory.
-    const std::wstring target = StripTrailingBackslash(oldTarget);
-    const std::wstring linkName = LastPathComponent(StripTrailingBackslash(linkPath));
-    // The new target is written as the old one was: beside it, relative when
-    // it was relative. A relative name without a backslash stands in the
-    // link's own directory. What is listed is what the link would reach.
-    const bool relative = !IsAbsolutePath(target);
-    const bool besideTheLink = relative && target.find(L'\\') == std::wstring::npos;
-    const std::wstring writtenDirectory = besideTheLink ? std::wstring() : ParentPath(target);
-    std::wstring searchDirectory = writtenDirectory;
-    if (besideTheLink)
-        searchDirectory = ParentPath(StripTrailingBackslash(linkPath));
-    else if (relative && writtenDirectory.empty())  // "\App 1.2": the volume's root
-        searchDirectory = VolumeRoot(linkPath);
-    else if (relative)
-        searchDirectory = ResolveFromLink(linkPath, writtenDirectory);
+    // The search directory is that of the old target as the system reads
+    // it (a relative one from the link's directory); a trailing separator
+    // would make the old target its own search directory, and the link
+    // name empty (an item found in every name).
+    const std::wstring target = StripTrailingSeparator(oldTarget);
+    std::wstring fullLink;
+    std::wstring fullTarget;
+    if (!FullPath(linkPath, fullLink) || !FullTargetPath(fullLink, target, fullTarget)) {
+        session.Log(L"No suitable targets were found in " + target);
+        return std::wstring();
+    }
+    const std::wstring searchDirectory = ParentPath(fullTarget);
+    const std::wstring linkName = LastPathComponent(StripTrailingSeparator(fullLink));
 
     std::vector<std::wstring> excludeItems = SplitString(exclude, L"|");
     if (!linkName.empty())
         excludeItems.push_back(linkName);
 
     // An elevated action lists nothing reached through a link that an
-    // ordinary user could have made; a missing directory has nothing to list.
+    // ordinary user could have made, and takes only directories it may
+    // trust; a missing directory has nothing to list.
     RedirectionCheck check(session);
     std::vector<std::wstring> candidates;
     if (check.Allows(searchDirectory) && check.MissingLevelEnd() == std::wstring::npos)
-        candidates = FindDirectories(searchDirectory, excludeItems, session);
+        candidates = FindDirectories(searchDirectory, excludeItems, check.Elevated(), session);
     if (candidates.empty()) {
         session.Log(L"No suitable targets were found in " + searchDirectory);
         return std::wstring();
     }
     SortByVersion(candidates);
-    const std::wstring newTarget =
-        besideTheLink ? candidates.back() : writtenDirectory + L"\\" + candidates.back();
+    // The new target is written as the old one was: an absolute one as the
+    // system reads it, a relative one beside the old one, relative too.
+    std::wstring newTarget = searchDirectory + L"\\" + candidates.back();
+    std::wstring writtenDirectory;
+    if (!IsAbsolutePath(target))
+        newTarget = WrittenDirectory(target, writtenDirectory)
+                        ? writtenDirectory + L"\\" + candidates.back()
+                        : candidates.back();
     session.Log(L"New target is found: " + newTarget);
     return newTarget;
 }

@@ -18,9 +18,16 @@ struct PlannedFault {
     FaultKind kind;
 };
 
+struct PlannedAction {
+    std::string function;
+    unsigned nth;
+    std::function<void()> action;
+};
+
 struct FaultState {
     std::mutex lock;
     std::vector<PlannedFault> planned;
+    std::vector<PlannedAction> actions;
     std::map<std::string, unsigned> callsByName;
     // Each caller names itself with a literal: its address finds its count
     // in callsByName (whose entries stay put) without a string compare.
@@ -58,6 +65,8 @@ const std::vector<std::string>& FaultableFunctions() {
         "GetCurrentThread",
         "GetEnvironmentVariableW",
         "GetFileAttributesW",
+        "GetFileInformationByHandleEx",
+        "GetFullPathNameW",
         "GetLastError",
         "GetModuleHandleW",
         "GetProcAddress",
@@ -92,6 +101,7 @@ const std::vector<std::string>& FaultableFunctions() {
         "OpenThreadToken",
         "OutputDebugStringW",
         "RemoveDirectoryW",
+        "SetFileInformationByHandle",
         "SetLastError",
         "VerSetConditionMask",
         "VerifyVersionInfoW",
@@ -99,10 +109,25 @@ const std::vector<std::string>& FaultableFunctions() {
     return names;
 }
 
-void InjectFault(const std::string& function, unsigned nth, uint32_t code, FaultKind kind) {
+namespace {
+
+void CheckFunctionName(const std::string& function) {
     const std::vector<std::string>& known = FaultableFunctions();
     if (!std::binary_search(known.begin(), known.end(), function))
         throw std::invalid_argument("no stand-in function is named \"" + function + "\"");
+}
+
+}  // namespace
+
+void RunBeforeCall(const std::string& function, unsigned nth, std::function<void()> action) {
+    CheckFunctionName(function);
+    FaultState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.actions.push_back({function, s.callsByName[function] + nth, std::move(action)});
+}
+
+void InjectFault(const std::string& function, unsigned nth, uint32_t code, FaultKind kind) {
+    CheckFunctionName(function);
     FaultState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     unsigned already = s.callsByName[function];
@@ -119,6 +144,7 @@ void ClearFaults() {
     FaultState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     s.planned.clear();
+    s.actions.clear();
     s.callsByName.clear();
     s.countOfName.clear();
     s.calls = 0;
@@ -135,6 +161,8 @@ std::vector<std::string> UnfiredFaults() {
     for (const PlannedFault& fault : s.planned)
         unfired.push_back((fault.function.empty() ? std::string("platform") : fault.function) +
                           " call " + std::to_string(fault.nth));
+    for (const PlannedAction& action : s.actions)
+        unfired.push_back(action.function + " call " + std::to_string(action.nth));
     return unfired;
 }
 
@@ -166,6 +194,8 @@ std::string LastInjectedFunction() {
 bool ShouldFail(const char* function, uint32_t defaultCode, uint32_t& code) {
     FaultState& s = State();
     FaultKind kind = FaultKind::FailWithCode;
+    std::function<void()> racing;
+    bool fails = false;
     {
         std::lock_guard<std::mutex> guard(s.lock);
         unsigned*& count = s.countOfName[function];
@@ -173,25 +203,32 @@ bool ShouldFail(const char* function, uint32_t defaultCode, uint32_t& code) {
             count = &s.callsByName[function];
         const unsigned byName = ++*count;
         unsigned overall = ++s.calls;
-        auto hit = s.planned.end();
+        for (auto it = s.actions.begin(); it != s.actions.end(); ++it) {
+            if (it->function == function && it->nth == byName) {
+                racing = std::move(it->action);
+                s.actions.erase(it);
+                break;
+            }
+        }
         for (auto it = s.planned.begin(); it != s.planned.end(); ++it) {
             bool matches = it->function.empty() ? it->nth == overall
                                                 : (it->function == function && it->nth == byName);
             if (matches) {
-                hit = it;
+                fails = true;
+                code = it->function.empty() ? defaultCode : it->code;
+                kind = it->kind;
+                s.lastInjected = function;
+                s.planned.erase(it);
                 break;
             }
         }
-        if (hit == s.planned.end())
-            return false;
-        code = hit->function.empty() ? defaultCode : hit->code;
-        kind = hit->kind;
-        s.lastInjected = function;
-        s.planned.erase(hit);
     }
-    if (kind == FaultKind::ThrowBadAlloc)
+    // Outside the lock: the action may plant marks or call the stand-ins.
+    if (racing)
+        racing();
+    if (fails && kind == FaultKind::ThrowBadAlloc)
         throw std::bad_alloc();
-    return true;
+    return fails;
 }
 
 }  // namespace standin

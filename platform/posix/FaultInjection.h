@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ void InjectFault(const std::string& function, unsigned nth, uint32_t code,
 // never fail (which drop a fault planted on them).
 const std::vector<std::string>& FaultableFunctions();
 
+// Runs `action` when the `nth` call (1-based, counted from now) of
+// `function` begins, before it does anything: what a process racing the
+// caller could do at that moment (swap a folder for a junction, say). The
+// call then goes on as usual; no fault is planted. Checked against the
+// names as InjectFault is.
+void RunBeforeCall(const std::string& function, unsigned nth, std::function<void()> action);
+
 // Makes the `nth` platform call (1-based, counted from now), whatever its
 // name, fail with that function's usual failure code.
 void InjectFaultAtCall(unsigned nth);
@@ -33,9 +41,9 @@ void InjectFaultAtCall(unsigned nth);
 // Forgets every planned fault and resets the call counters.
 void ClearFaults();
 
-// The planned faults that have not fired yet, each as "<function> call <n>"
-// or "platform call <n>"; empty when every one fired, or when the test said
-// they may not (PlannedFaultsMayNotFire).
+// The planned faults and actions that have not fired yet, each as
+// "<function> call <n>" or "platform call <n>"; empty when every one fired,
+// or when the test said they may not (PlannedFaultsMayNotFire).
 std::vector<std::string> UnfiredFaults();
 
 // For a test whose planned faults may or may not be reached: UnfiredFaults

@@ -7,19 +7,17 @@
 
 extern "C" DWORD WINAPI GetFileAttributesW(LPCWSTR path) {
     using namespace standin;
-    ResolvedPath resolved;
-    if (!StartPathCall("GetFileAttributesW", ERROR_FILE_NOT_FOUND, path, resolved))
+    FoundPath found;
+    if (!StartPathCall("GetFileAttributesW", ERROR_FILE_NOT_FOUND, path, found))
         return INVALID_FILE_ATTRIBUTES;
-    Entry entry =
-        resolved.driveRoot ? InspectDriveRoot(resolved.posix) : InspectEntry(resolved.posix);
-    if (entry.kind == EntryKind::Missing) {
-        SetThreadLastError(PathError(entry.error, resolved));
+    if (found.entry.kind == EntryKind::Missing) {
+        SetThreadLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;
     }
     // "C:\dir\" names a directory; "C:\file.txt\" names nothing.
-    if (resolved.trailingSeparator && !IsDirectoryKind(entry.kind)) {
+    if (found.trailingSeparator && !IsDirectoryKind(found.entry.kind)) {
         SetThreadLastError(kErrorInvalidName);
         return INVALID_FILE_ATTRIBUTES;
     }
-    return AttributesOf(entry);
+    return AttributesOf(found.entry);
 }

@@ -11,13 +11,17 @@
 
 extern "C" BOOL WINAPI CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES /*security*/) {
     using namespace standin;
-    ResolvedPath resolved;
-    if (!StartPathCall("CreateDirectoryW", ERROR_ACCESS_DENIED, path, resolved))
+    FoundPath found;
+    if (!StartPathCall("CreateDirectoryW", ERROR_ACCESS_DENIED, path, found))
         return FALSE;
-    if (mkdir(resolved.posix.c_str(), 0777) != 0) {
-        int error = errno;
-        // Windows names the missing parent: ERROR_PATH_NOT_FOUND.
-        SetThreadLastError(error == ENOENT ? ERROR_PATH_NOT_FOUND : PathError(error, resolved));
+    // Whatever stands there, a dangling link too, or the volume's root.
+    if (found.driveRoot || found.entry.kind != EntryKind::Missing) {
+        SetThreadLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    if (mkdirat(found.parent.Get(), found.Name(), 0777) != 0) {
+        const int error = errno;
+        SetThreadLastError(error == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(error));
         return FALSE;
     }
     SetThreadLastError(ERROR_SUCCESS);

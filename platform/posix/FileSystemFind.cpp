@@ -2,17 +2,20 @@
 // whole when it is opened. Each handle is a listing object that FindClose
 // frees; the set of open listings lets tests check that none is left open.
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cwctype>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <set>
 #include <vector>
 
+#include "FileNameCase.h"
 #include "FileSystemEntries.h"
+#include "FileSystemNameIndex.h"
 #include "FileSystemPaths.h"
 #include "FileSystemStandIn.h"
 #include "Kernel32Api.h"
@@ -38,20 +41,13 @@ OpenListings& Listings() {
     return listings;
 }
 
-std::wstring Upper(const std::wstring& text) {
-    std::wstring upper = text;
-    for (wchar_t& c : upper)
-        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-    return upper;
-}
-
 // Windows wildcards, compared without regard to case: "*" any run of
 // characters, "?" one character; "*.*" is every name, with or without a dot.
 bool MatchesPattern(const std::wstring& name, const std::wstring& pattern) {
     if (pattern == L"*" || pattern == L"*.*")
         return true;
-    const std::wstring n = Upper(name);
-    const std::wstring p = Upper(pattern);
+    const std::wstring n = UpperCaseName(name);
+    const std::wstring p = UpperCaseName(pattern);
     size_t ni = 0, pi = 0, starP = std::wstring::npos, starN = 0;
     while (ni < n.size()) {
         if (pi < p.size() && (p[pi] == L'?' || p[pi] == n[ni])) {
@@ -75,7 +71,7 @@ bool MatchesPattern(const std::wstring& name, const std::wstring& pattern) {
 // NTFS keeps names in the order of their upper-cased UTF-16 code units.
 std::vector<uint32_t> Utf16OrderKey(const std::wstring& name) {
     std::vector<uint32_t> key;
-    for (wchar_t c : Upper(name))
+    for (wchar_t c : UpperCaseName(name))
         unicode::AppendUtf16(key, static_cast<char32_t>(c));
     return key;
 }
@@ -105,18 +101,23 @@ WIN32_FIND_DATAW FindDataOf(const std::wstring& name, const Entry& entry) {
     return data;
 }
 
-// "." and ".." stand for directories, whatever way the listing reached them.
-Entry DotEntry(const std::string& posixPath) {
+// "." and ".." stand for directories: the listed one and the one that
+// holds it, inside the volume (the root lists neither).
+Entry DotEntry(int directory, const char* name) {
     Entry entry;
-    if (stat(posixPath.c_str(), &entry.status) == 0)
+    if (fstatat(directory, name, &entry.status, 0) == 0)
         entry.kind = EntryKind::Directory;
     return entry;
 }
 
-bool ReadNames(const std::string& directory, std::vector<std::string>& names, int& error) {
-    DIR* stream = opendir(directory.c_str());
+// The names of the directory open as `directory`, read through a descriptor
+// of its own.
+bool ReadNames(int directory, std::vector<std::string>& names) {
+    const int listing = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* stream = listing < 0 ? nullptr : fdopendir(listing);
     if (!stream) {
-        error = errno;
+        if (listing >= 0)
+            close(listing);
         return false;
     }
     while (const dirent* each = readdir(stream)) {
@@ -173,38 +174,56 @@ extern "C" HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
     const std::wstring namePattern = text.substr(cut + 1);
     if (namePattern.empty())
         return FailFind(ERROR_FILE_NOT_FOUND);
-    ResolvedPath directory;
-    if (!ResolveForCall(text.substr(0, cut + 1).c_str(), directory))
-        return INVALID_HANDLE_VALUE;
+    // The directory is listed where a link to it leads.
+    FoundPath directory;
+    const DWORD found = FindPath(text.substr(0, cut + 1), directory, LastLink::Followed);
+    if (found != ERROR_SUCCESS)
+        return FailFind(found);
+    if (directory.entry.kind == EntryKind::Missing)
+        return FailFind(ERROR_PATH_NOT_FOUND);
+    if (!IsDirectoryKind(directory.entry.kind))
+        return FailFind(ERROR_DIRECTORY);
+    const Descriptor listed(
+        directory.driveRoot ? openat(directory.parent.Get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                            : openat(directory.parent.Get(), directory.Name(),
+                                     O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!listed.Valid())
+        return FailFind(ERROR_PATH_NOT_FOUND);
+    auto inspect = [&](const std::string& name) {
+        return InspectAt(listed.Get(), name, directory.volume, directory.names);
+    };
 
     // A plain name (the way callers read one entry's tag) names at most one
-    // entry, as in an NTFS folder, where names differ in more than case: when
-    // it exists as written, that entry is the listing, without reading the
-    // whole folder (which would make a walk over a large folder quadratic).
-    // Otherwise the listing below finds it written in another case.
+    // entry, as in an NTFS folder, where names differ in more than case:
+    // that entry is the listing, spelt as the folder spells it, without
+    // reading the whole folder (which would make a walk over a large folder
+    // quadratic).
     if (!HasWildcard(namePattern) && namePattern != L"." && namePattern != L"..") {
-        Entry entry = InspectEntry(directory.posix + "/" + ToUtf8(namePattern));
-        if (entry.kind != EntryKind::Missing) {
-            auto listing = std::make_unique<FindListing>();
-            listing->entries.push_back(FindDataOf(namePattern, entry));
-            return OpenListing(std::move(listing), data);
-        }
+        std::string name;
+        if (!FindNameIgnoringCase(listed.Get(), ToUtf8(namePattern), name))
+            return FailFind(ERROR_FILE_NOT_FOUND);
+        const Entry entry = inspect(name);
+        if (entry.kind == EntryKind::Missing)
+            return FailFind(ERROR_FILE_NOT_FOUND);
+        auto listing = std::make_unique<FindListing>();
+        listing->entries.push_back(FindDataOf(FromUtf8(name), entry));
+        return OpenListing(std::move(listing), data);
     }
 
     std::vector<std::string> names;
-    int error = 0;
-    if (!ReadNames(directory.posix, names, error)) {
-        Entry entry = InspectEntry(directory.posix);
-        if (error == ENOTDIR && entry.kind != EntryKind::Missing)
-            return FailFind(ERROR_DIRECTORY);
-        return FailFind(error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND
-                                                            : Win32ErrorFromErrno(error));
-    }
+    if (!ReadNames(listed.Get(), names))
+        return FailFind(Win32ErrorFromErrno(errno));
 
-    std::vector<std::pair<std::vector<uint32_t>, std::wstring>> sorted;
+    struct Named {
+        std::vector<uint32_t> order;
+        std::wstring wide;
+        std::string posix;
+        bool operator<(const Named& other) const { return order < other.order; }
+    };
+    std::vector<Named> sorted;
     for (const std::string& name : names) {
         std::wstring wide = FromUtf8(name);
-        sorted.emplace_back(Utf16OrderKey(wide), wide);
+        sorted.push_back({Utf16OrderKey(wide), wide, name});
     }
     std::sort(sorted.begin(), sorted.end());
 
@@ -212,16 +231,16 @@ extern "C" HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
     // The root of a volume has no "." and "..".
     if (!directory.driveRoot) {
         if (MatchesPattern(L".", namePattern))
-            listing->entries.push_back(FindDataOf(L".", DotEntry(directory.posix)));
+            listing->entries.push_back(FindDataOf(L".", DotEntry(listed.Get(), ".")));
         if (MatchesPattern(L"..", namePattern))
-            listing->entries.push_back(FindDataOf(L"..", DotEntry(directory.posix + "/..")));
+            listing->entries.push_back(FindDataOf(L"..", DotEntry(listed.Get(), "..")));
     }
-    for (const auto& each : sorted) {
-        if (!MatchesPattern(each.second, namePattern))
+    for (const Named& each : sorted) {
+        if (!MatchesPattern(each.wide, namePattern))
             continue;
-        Entry entry = InspectEntry(directory.posix + "/" + ToUtf8(each.second));
+        const Entry entry = inspect(each.posix);
         if (entry.kind != EntryKind::Missing)  // gone since it was read
-            listing->entries.push_back(FindDataOf(each.second, entry));
+            listing->entries.push_back(FindDataOf(each.wide, entry));
     }
     if (listing->entries.empty())
         return FailFind(ERROR_FILE_NOT_FOUND);

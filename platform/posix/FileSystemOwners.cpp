@@ -1,4 +1,4 @@
-// Owners of entries: CreateFileW, which opens an entry itself, and
+// Owners of entries: what the stand-in answers for an entry's owner, and
 // GetSecurityInfo, which reads the owner of what a handle opened.
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 
 #include "Advapi32Api.h"
 #include "FileSystemEntries.h"
-#include "FileSystemPaths.h"
+#include "FileSystemHandles.h"
 #include "FileSystemStandIn.h"
 #include "Kernel32Api.h"
 #include "Kernel32Errors.h"
@@ -22,27 +22,21 @@ namespace {
 constexpr size_t kDescriptorHeaderBytes = 20;
 constexpr WORD kSelfRelative = 0x8000;  // SE_SELF_RELATIVE
 
-// The owner's SID text of the entry at `posixPath`, whose lstat is `status`.
-std::string OwnerOf(const std::string& posixPath, const struct stat& status) {
-    const std::string planted = PlantedOwner(posixPath);
-    if (!planted.empty())
-        return planted;
-    if (status.st_uid == 0 || status.st_uid == geteuid())
-        return kAdministratorsSid;
-    return OrdinaryUserSid(status.st_uid);
-}
-
-HANDLE FailOpen(DWORD code) {
-    SetThreadLastError(code);
-    return INVALID_HANDLE_VALUE;
-}
-
 DWORD Fail(DWORD code) {
     SetThreadLastError(code);
     return code;
 }
 
 }  // namespace
+
+std::string OwnerOf(const std::string& posixPath, const struct stat& status) {
+    const std::string planted = PlantedOwner(posixPath, status);
+    if (!planted.empty())
+        return planted;
+    if (status.st_uid == 0 || status.st_uid == geteuid())
+        return kAdministratorsSid;
+    return OrdinaryUserSid(status.st_uid);
+}
 
 bool SetOwner(const std::string& posixPath, const std::string& ownerSid) {
     SidBytes sid;
@@ -53,41 +47,6 @@ bool SetOwner(const std::string& posixPath, const std::string& ownerSid) {
 }
 
 }  // namespace standin
-
-// Offers only what reading an owner needs: OPEN_EXISTING with
-// FILE_FLAG_OPEN_REPARSE_POINT, so that a link is opened itself and never
-// followed; any other use fails with ERROR_INVALID_PARAMETER. A directory
-// opens only with FILE_FLAG_BACKUP_SEMANTICS, as on Windows. Access and
-// sharing are not modelled.
-extern "C" HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD /*desiredAccess*/, DWORD /*shareMode*/,
-                                     LPSECURITY_ATTRIBUTES /*security*/, DWORD creationDisposition,
-                                     DWORD flagsAndAttributes, HANDLE templateFile) {
-    using namespace standin;
-    if (FailsByInjection("CreateFileW", ERROR_ACCESS_DENIED))
-        return INVALID_HANDLE_VALUE;
-    if (creationDisposition != OPEN_EXISTING || templateFile ||
-        (flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) == 0)
-        return FailOpen(ERROR_INVALID_PARAMETER);
-    ResolvedPath resolved;
-    if (!ResolveForCall(path, resolved))
-        return INVALID_HANDLE_VALUE;
-    const Entry entry =
-        resolved.driveRoot ? InspectDriveRoot(resolved.posix) : InspectEntry(resolved.posix);
-    if (entry.kind == EntryKind::Missing)
-        return FailOpen(PathError(entry.error, resolved));
-    if (resolved.trailingSeparator && !IsDirectoryKind(entry.kind))
-        return FailOpen(kErrorInvalidName);
-    if (IsDirectoryKind(entry.kind) && (flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) == 0)
-        return FailOpen(ERROR_ACCESS_DENIED);
-    KernelObject object;
-    object.kind = KernelObject::Kind::File;
-    SidFromText(OwnerOf(resolved.posix, entry.status), object.sid);
-    HANDLE handle = OpenKernelObject(object);
-    if (!handle)
-        return FailOpen(ERROR_NOT_ENOUGH_MEMORY);
-    SetThreadLastError(ERROR_SUCCESS);
-    return handle;
-}
 
 // The owner of the entry a CreateFileW handle opened, as it was when it was
 // opened. Answers the error code; the last error is set to it too.
@@ -112,6 +71,8 @@ extern "C" DWORD WINAPI GetSecurityInfo(HANDLE handle, SE_OBJECT_TYPE objectType
     KernelObject object;
     if (!ReadKernelObject(handle, KernelObject::Kind::File, object))
         return Fail(ERROR_INVALID_HANDLE);
+    if (!object.entry || (object.entry->access & READ_CONTROL) == 0)
+        return Fail(ERROR_ACCESS_DENIED);
     const size_t bytes = kDescriptorHeaderBytes + object.sid.size();
     auto* block = static_cast<BYTE*>(AllocateLocalMemory(bytes));
     if (!block)

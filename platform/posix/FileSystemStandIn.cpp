@@ -1,9 +1,14 @@
 #include "FileSystemStandIn.h"
 
+#include "FileSystemNameIndex.h"
+#include "FullPathName.h"
+
 namespace standin {
 
 void ResetFileSystemStandIn() {
     UnmapAllDrives();
+    SetCurrentDirectoryPath(std::wstring());
+    ForgetNameIndexes();
     ClearReparseTags();
     ClearOwners();
     SetActionElevated(true);

@@ -5,9 +5,22 @@
 // version test answers.
 //
 // How the stand-in behaves where Linux and Windows differ:
-// - Names are case-sensitive (the POSIX tree's rule), sent to POSIX as UTF-8.
-// - A symbolic link keeps the kind it was made with in its stored text
-//   (FileSystemEntries.h); SymbolicLinkTarget reads the target without it.
+// - Every path is first made full as Windows makes it (FullPathName.h),
+//   then found level by level (FileSystemPaths.h): names match as Windows
+//   matches them, case ignored, and keep the case they were made with; they
+//   are sent to POSIX as UTF-8. Nothing is reached outside the mapped
+//   directories: ".." stops at a volume's root, and a symbolic link,
+//   whoever made it and whatever its text, is followed as Windows follows
+//   one, inside the mapped volumes or nowhere.
+// - A symbolic link keeps the kind it was made with in its stored text, and
+//   its target as a text the host resolves to the same place, relative on
+//   its own volume (FileSystemEntries.h); SymbolicLinkTarget reads the
+//   target without the marks.
+// - The process has no current directory unless a test sets one
+//   (SetCurrentDirectoryPath, FullPathName.h): a relative path then names
+//   nothing, and calls on one fail with ERROR_PATH_NOT_FOUND.
+// - A POSIX path longer than the host takes (PATH_MAX) is refused with
+//   ERROR_FILENAME_EXCED_RANGE, as the host would refuse it.
 // - Calls that change the tree (CreateDirectoryW, RemoveDirectoryW,
 //   DeleteFileW, CreateSymbolicLinkW) set the last error to ERROR_SUCCESS
 //   when they succeed; queries leave it as it was.
@@ -30,13 +43,15 @@ bool MapShare(const std::wstring& share, const std::string& directory);
 // Forgets every mapped drive and share.
 void UnmapAllDrives();
 
-// The POSIX path for a Windows path ("C:\a\b" -> "<dir of C>/a/b"); both
-// separators count. Empty when its drive or share is not mapped or the path
-// names no volume root.
+// The POSIX path for a Windows path ("C:\a\b" -> "<dir of C>/a/b"), found
+// as the calls find it: links on the way followed, names spelt as the tree
+// spells them, and what is missing as written. Empty when its drive or
+// share is not mapped or the path names no volume root.
 std::string ToPosixPath(const std::wstring& windowsPath);
 
-// The target of the symbolic link at `posixLinkPath` as it was given (as a
-// POSIX path), without the mark of its kind; empty when it is no link.
+// Where the symbolic link at `posixLinkPath` points, without the marks of
+// its stored text: a POSIX path for a target Windows holds as absolute, the
+// relative text for a relative one; empty when it is no link.
 std::string SymbolicLinkTarget(const std::string& posixLinkPath);
 
 // Marks the entry at `posixPath` as carrying a reparse point of kind `tag`,
@@ -94,9 +109,10 @@ size_t OpenKernelHandleCount();
 void SetWindowsVersion(unsigned major, unsigned minor, unsigned servicePackMajor = 0,
                        unsigned servicePackMinor = 0);
 
-// Back to the state at start: no drive or share mapped, no planted tag or
-// owner, an elevated action, symbolic links available and allowed and made
-// for real, Windows 6.1.
+// Back to the state at start: no drive or share mapped, no current
+// directory, no planted tag or owner, no kept directory names, an elevated
+// action, symbolic links available and allowed and made for real, Windows
+// 6.1.
 void ResetFileSystemStandIn();
 
 }  // namespace standin

@@ -1,5 +1,6 @@
 // CreateSymbolicLinkW: a POSIX symbolic link whose stored text keeps the
-// link's kind (FileSystemEntries.h). Like Windows, the target need not exist.
+// link's kind and leads where the Windows link leads (FileSystemEntries.h).
+// Like Windows, the target need not exist.
 #include <unistd.h>
 
 #include <atomic>
@@ -22,18 +23,35 @@ bool IsSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';
 }
 
-// The POSIX text of a Windows target: an absolute path on a mapped drive or
-// share becomes its POSIX path; a path rooted without a volume ("\Apps") is
-// on the link's own volume, as Windows resolves it; anything else is relative
-// to the link's directory and only changes its separators. A path on a
-// volume that is not mapped stays relative text that resolves to nothing, a
-// link to a missing target.
-bool TargetText(const std::wstring& target, const std::wstring& linkPath, std::string& text,
-                DWORD& error) {
+// The names of a relative Windows target, either separator, "." dropped.
+std::vector<std::string> RelativeNames(const std::wstring& target) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= target.size()) {
+        size_t end = start;
+        while (end < target.size() && !IsSeparator(target[end]))
+            ++end;
+        const std::wstring name = target.substr(start, end - start);
+        if (!name.empty() && name != L".")
+            names.push_back(ToUtf8(name));
+        start = end + 1;
+    }
+    return names;
+}
+
+// The stored text for a link at `link` (found) to the Windows `target`:
+// relative to the link's directory for a target on the link's own volume,
+// whether Windows holds it as relative (resolved from the link's directory,
+// ".." never above the root) or as absolute ("C:\...", or "\..." on the
+// link's volume); a POSIX path for another mapped volume; a name that
+// reaches nothing for a volume that is not mapped.
+bool TargetText(const std::wstring& target, const std::wstring& linkPath, const FoundPath& link,
+                LinkText& text, DWORD& error) {
     if (target.empty()) {
         error = ERROR_INVALID_PARAMETER;
         return false;
     }
+    const std::vector<std::string> linkDirectory(link.names.begin(), link.names.end() - 1);
     std::wstring absolute;
     if (IsAbsoluteWindowsPath(target)) {
         absolute = target;
@@ -44,25 +62,45 @@ bool TargetText(const std::wstring& target, const std::wstring& linkPath, std::s
         }
         absolute = VolumeRootOf(linkPath) + target;
     }
-    if (!absolute.empty()) {
-        ResolvedPath resolved = ResolveWindowsPath(absolute);
-        if (resolved.mapped) {
-            text = resolved.posix + (resolved.trailingSeparator ? "/" : "");
-            return true;
+    if (absolute.empty()) {
+        std::vector<std::string> aim = linkDirectory;
+        for (const std::string& name : RelativeNames(target)) {
+            if (name != "..")
+                aim.push_back(name);
+            else if (!aim.empty())
+                aim.pop_back();
         }
+        SpellAsTheTree(link.volume, aim);
+        text.form = LinkText::Form::Relative;
+        text.body = RelativePosixPath(linkDirectory, aim);
+        return true;
+    }
+    // Where the target's text leads, by its text alone: a link points at a
+    // name, and at whatever stands there when it is followed.
+    Volume volume;
+    std::vector<std::string> names;
+    bool trailingSeparator = false;
+    if (SplitWindowsPath(absolute, volume, names, trailingSeparator) != ERROR_SUCCESS) {
         // One name in the link's own directory, with its separators kept as
         // characters: it can reach nothing ("//server" would be a POSIX root).
         for (wchar_t& c : absolute)
             if (c == L'/')
                 c = L'\\';
-        text = "./" + ToUtf8(absolute);
+        text.form = LinkText::Form::Relative;
+        text.body = "./" + ToUtf8(absolute);
         return true;
     }
-    std::wstring relative = target;
-    for (wchar_t& c : relative)
-        if (c == L'\\')
-            c = L'/';
-    text = ToUtf8(relative);
+    SpellAsTheTree(volume, names);
+    if (volume.key != link.volume.key) {
+        FoundPath elsewhere;
+        elsewhere.volume = volume;
+        elsewhere.names = names;
+        text.form = LinkText::Form::PosixAbsolute;
+        text.body = elsewhere.Posix();
+        return true;
+    }
+    text.form = LinkText::Form::VolumeAbsolute;
+    text.body = RelativePosixPath(linkDirectory, names);
     return true;
 }
 
@@ -93,11 +131,14 @@ extern "C" BOOLEAN WINAPI CreateSymbolicLinkW(LPCWSTR linkPath, LPCWSTR targetPa
     }
     if (creationStubbed)
         return TRUE;
-    ResolvedPath link;
-    if (!ResolveForCall(linkPath, link))
+    FoundPath link;
+    const DWORD found = FindPath(linkPath, link);
+    if (found != ERROR_SUCCESS) {
+        SetThreadLastError(found);
         return FALSE;
+    }
     const bool directoryLink = (flags & SYMBOLIC_LINK_FLAG_DIRECTORY) != 0;
-    if (link.driveRoot) {
+    if (link.driveRoot || link.entry.kind != EntryKind::Missing) {
         SetThreadLastError(ERROR_ALREADY_EXISTS);
         return FALSE;
     }
@@ -106,17 +147,17 @@ extern "C" BOOLEAN WINAPI CreateSymbolicLinkW(LPCWSTR linkPath, LPCWSTR targetPa
         SetThreadLastError(kErrorInvalidName);
         return FALSE;
     }
-    std::string target;
+    LinkText text;
     DWORD error = ERROR_SUCCESS;
-    if (!TargetText(targetPath, linkPath, target, error)) {
+    if (!TargetText(targetPath, linkPath, link, text, error)) {
         SetThreadLastError(error);
         return FALSE;
     }
-    if (symlink(EncodeLinkText(target, directoryLink).c_str(), link.posix.c_str()) != 0) {
-        int failure = errno;
-        // A missing or unusable parent is a path that was not found.
+    text.directory = directoryLink;
+    if (symlinkat(EncodeLinkText(text).c_str(), link.parent.Get(), link.Name()) != 0) {
+        const int failure = errno;
         SetThreadLastError(failure == ENOENT || failure == ENOTDIR ? ERROR_PATH_NOT_FOUND
-                                                                   : PathError(failure, link));
+                                                                   : Win32ErrorFromErrno(failure));
         return FALSE;
     }
     SetThreadLastError(ERROR_SUCCESS);

@@ -19,11 +19,24 @@ BOOLEAN WINAPI CreateSymbolicLinkW(LPCWSTR linkPath, LPCWSTR targetPath, DWORD f
 HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName);
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
 
+// The full form of a path, as the system reads it before it opens anything
+// (FullPathName.h).
+DWORD WINAPI GetFullPathNameW(LPCWSTR path, DWORD size, LPWSTR buffer, LPWSTR* filePart);
+
 // Opens an existing entry itself (FILE_FLAG_OPEN_REPARSE_POINT: a link is
-// not followed) so that its owner can be read; see FileSystemStandIn.h.
+// not followed) to read its owner, its attributes and reparse tag, and to
+// delete or rename it through the handle; see FileSystemHandles.cpp.
 HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD desiredAccess, DWORD shareMode,
                           LPSECURITY_ATTRIBUTES security, DWORD creationDisposition,
                           DWORD flagsAndAttributes, HANDLE templateFile);
+// FileAttributeTagInfo only: the attributes and reparse tag of what the
+// handle opened.
+BOOL WINAPI GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS informationClass,
+                                         LPVOID information, DWORD size);
+// FileDispositionInfo and FileRenameInfo only: deletes or renames what the
+// handle opened, wherever its directory has gone since.
+BOOL WINAPI SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS informationClass,
+                                       LPVOID information, DWORD size);
 // Closes a file or access-token handle.
 BOOL WINAPI CloseHandle(HANDLE object);
 

@@ -12,6 +12,7 @@ constexpr DWORD kErrorTooManyOpenFiles = 4;          // ERROR_TOO_MANY_OPEN_FILE
 constexpr DWORD kErrorOutOfMemory = 14;              // ERROR_OUTOFMEMORY
 constexpr DWORD kErrorNotSameDevice = 17;            // ERROR_NOT_SAME_DEVICE
 constexpr DWORD kErrorWriteProtect = 19;             // ERROR_WRITE_PROTECT
+constexpr DWORD kErrorBadLength = 24;                // ERROR_BAD_LENGTH
 constexpr DWORD kErrorGenFailure = 31;               // ERROR_GEN_FAILURE
 constexpr DWORD kErrorDiskFull = 112;                // ERROR_DISK_FULL
 constexpr DWORD kErrorInvalidName = 123;             // ERROR_INVALID_NAME

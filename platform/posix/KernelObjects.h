@@ -4,15 +4,23 @@
 // (FileSystemStandIn.h).
 #pragma once
 
+#include <memory>
+
 #include "SecurityIdentifiers.h"
 #include "WinTypes.h"
 
 namespace standin {
 
+struct OpenedEntry;  // FileSystemHandles.h
+
 struct KernelObject {
     enum class Kind { File, Token } kind = Kind::File;
     SidBytes sid;           // File: its owner; Token: its user
     bool elevated = false;  // Token: what TokenElevation answers
+    // File: the entry the handle is bound to, shared by the copies that
+    // ReadKernelObject hands out, so that a rename through one is seen by
+    // the next call; released when the handle closes.
+    std::shared_ptr<OpenedEntry> entry;
 };
 
 // A new handle to a copy of `object`; null when memory runs out.

@@ -44,6 +44,8 @@ FARPROC FindKernel32Export(const char* name) {
         {"RemoveDirectoryW", AsFarProc(&RemoveDirectoryW)},
         {"DeleteFileW", AsFarProc(&DeleteFileW)},
         {"CreateSymbolicLinkW", AsFarProc(&CreateSymbolicLinkW)},
+        {"GetFileInformationByHandleEx", AsFarProc(&GetFileInformationByHandleEx)},
+        {"SetFileInformationByHandle", AsFarProc(&SetFileInformationByHandle)},
         {"GetModuleHandleW", AsFarProc(&GetModuleHandleW)},
         {"GetProcAddress", AsFarProc(&GetProcAddress)},
         {"FindFirstFileW", AsFarProc(&FindFirstFileW)},

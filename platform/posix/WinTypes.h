@@ -87,7 +87,10 @@ typedef ACL* PACL;
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
 
 // CreateFileW: access, sharing, disposition and flags.
+#define DELETE 0x00010000u
 #define READ_CONTROL 0x00020000u
+#define SYNCHRONIZE 0x00100000u
+#define FILE_READ_ATTRIBUTES 0x80u
 #define FILE_SHARE_READ 0x1u
 #define FILE_SHARE_WRITE 0x2u
 #define FILE_SHARE_DELETE 0x4u
@@ -148,6 +151,41 @@ enum SE_OBJECT_TYPE {
 // Reparse tags: what kind of reparse point an entry carries.
 #define IO_REPARSE_TAG_MOUNT_POINT 0xA0000003u
 #define IO_REPARSE_TAG_SYMLINK 0xA000000Cu
+
+// GetFileInformationByHandleEx and SetFileInformationByHandle: the classes
+// in the order the SDK numbers them, and the records of those the library
+// uses.
+enum FILE_INFO_BY_HANDLE_CLASS {
+    FileBasicInfo = 0,
+    FileStandardInfo = 1,
+    FileNameInfo = 2,
+    FileRenameInfo = 3,
+    FileDispositionInfo = 4,
+    FileAllocationInfo = 5,
+    FileEndOfFileInfo = 6,
+    FileStreamInfo = 7,
+    FileCompressionInfo = 8,
+    FileAttributeTagInfo = 9,
+};
+
+struct FILE_ATTRIBUTE_TAG_INFO {
+    DWORD FileAttributes;
+    DWORD ReparseTag;
+};
+
+struct FILE_DISPOSITION_INFO {
+    BOOLEAN DeleteFile;
+};
+
+struct FILE_RENAME_INFO {
+    union {
+        BOOLEAN ReplaceIfExists;
+        DWORD Flags;
+    };
+    HANDLE RootDirectory;
+    DWORD FileNameLength;  // in bytes, without a terminating null
+    WCHAR FileName[1];
+};
 
 // MoveFileExW flags.
 #define MOVEFILE_REPLACE_EXISTING 0x1u

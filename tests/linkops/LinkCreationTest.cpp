@@ -7,6 +7,7 @@
 #include "LinkFixture.h"
 #include "linkops/DirectoryChain.h"
 #include "linkops/LinkCreation.h"
+#include "linkops/LinkRemoval.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "sources/stdInstallLib/SystemMessageText.h"
@@ -89,7 +90,8 @@ TEST_F(LinkCreation, AFailedCreationTakesAwayOnlyTheDirectoriesItMade) {
         if (!c.stubbed)
             standin::InjectFault("CreateSymbolicLinkW", 1, ERROR_PRIVILEGE_NOT_HELD);
         if (c.removalThatFails)
-            standin::InjectFault("RemoveDirectoryW", c.removalThatFails, ERROR_DIR_NOT_EMPTY);
+            standin::InjectFault("SetFileInformationByHandle", c.removalThatFails,
+                                 ERROR_DIR_NOT_EMPTY);
         EXPECT_FALSE(linkops::CreateLink(root + L"\\a\\b\\app", L"C:\\Apps\\App 1.0", Session()));
         const Lines log = TakeLog();
         Lines removed;
@@ -234,7 +236,8 @@ TEST_F(LinkCreation, AnEarlierLinkThatCannotBeMovedIsNeverLost) {
     MakeDirectory(L"C:\\Links");
     MakeLink(L"C:\\Links\\app", L"C:\\Data\\old.txt", false);
 
-    standin::InjectFault("MoveFileExW", 1, ERROR_ACCESS_DENIED);
+    // The rename through the handle: aside, then back.
+    standin::InjectFault("SetFileInformationByHandle", 1, ERROR_ACCESS_DENIED);
     EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()));
     EXPECT_EQ(
         TakeLog(),
@@ -246,7 +249,7 @@ TEST_F(LinkCreation, AnEarlierLinkThatCannotBeMovedIsNeverLost) {
 
     standin::ClearFaults();
     standin::SetSymbolicLinkPrivilege(false);
-    standin::InjectFault("MoveFileExW", 2, ERROR_ACCESS_DENIED);
+    standin::InjectFault("SetFileInformationByHandle", 2, ERROR_ACCESS_DENIED);
     EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\app", L"C:\\Apps\\App 1.3", Session()));
     const Lines lines = TakeLog();
     ASSERT_GE(lines.size(), 3u);
@@ -313,19 +316,71 @@ TEST_F(LinkCreation, APathThatCannotBeReadIsNeverTakenAsMissing) {
 }
 
 // A relative target is read as the system will follow the link: from the
-// link's own directory. The link keeps the relative text.
+// link's own directory, and the log says where that is. The link keeps the
+// relative text.
 TEST_F(LinkCreation, ARelativeTargetIsReadFromTheLinksDirectory) {
     MakeDirectory(L"C:\\Apps\\App 1.2");
     MakeFile(L"C:\\Links\\docs\\readme.txt", "read me");
     EXPECT_TRUE(linkops::CreateLink(L"C:\\Links\\current", L"..\\Apps\\App 1.2", Session()));
-    EXPECT_EQ(TakeLog(), CreationLines(L"Directory Link", successText));
+    Lines expected = CreationLines(L"Directory Link", successText);
+    expected.insert(expected.begin(), L"Full path of ..\\Apps\\App 1.2: C:\\Apps\\App 1.2");
+    EXPECT_EQ(TakeLog(), expected);
     EXPECT_EQ(LinkTarget(L"C:\\Links\\current"), "../Apps/App 1.2");
     EXPECT_TRUE(linkops::CreateLink(L"C:\\Links\\readme", L"docs\\readme.txt", Session()));
-    EXPECT_EQ(TakeLog(), CreationLines(L"File Link", successText));
+    expected = CreationLines(L"File Link", successText);
+    expected.insert(expected.begin(),
+                    L"Full path of docs\\readme.txt: C:\\Links\\docs\\readme.txt");
+    EXPECT_EQ(TakeLog(), expected);
     EXPECT_EQ(FileContent(L"C:\\Links\\readme"), "read me");
     // Only where the link stands counts, not where the installer runs.
     EXPECT_FALSE(linkops::CreateLink(L"C:\\Links\\other", L"Apps\\App 1.2", Session()));
-    EXPECT_EQ(TakeLog(), Lines({L"Target File or Directory does not exist: Apps\\App 1.2"}));
+    EXPECT_EQ(TakeLog(), Lines({L"Full path of Apps\\App 1.2: C:\\Links\\Apps\\App 1.2",
+                                L"Target File or Directory does not exist: Apps\\App 1.2"}));
+}
+
+// Windows matches names without regard to case: a link is not made beside
+// a file whose name differs only in case (it is the same name), and a
+// target written in another case is found.
+TEST_F(LinkCreation, NamesDifferingOnlyInCaseAreOneName) {
+    MakeFile(L"C:\\Docs\\Manual.pdf", "manual");
+    EXPECT_FALSE(linkops::CreateLink(L"C:\\Docs\\manual.pdf", L"C:\\Docs\\Manual.pdf", Session()));
+    EXPECT_EQ(TakeLog(), Lines({L"Error: Can not create link because Link path exists as real "
+                                L"File or Directory"}));
+    EXPECT_EQ(Names(L"C:\\Docs"), std::vector<std::string>{"Manual.pdf"});
+
+    EXPECT_TRUE(linkops::CreateLink(L"C:\\links\\manual", L"C:\\DOCS\\MANUAL.PDF", Session()));
+    EXPECT_EQ(TakeLog(), CreationLines(L"File Link", successText));
+    EXPECT_EQ(FileContent(L"C:\\Links\\manual"), "manual");
+}
+
+// A name inside the full path that ends in a space (or in periods only) is
+// that name: every level is read, made and removed as the full path names
+// it, never as the same text made full once more would name it ("dir").
+TEST_F(LinkCreation, EveryLevelIsTheNameTheFullPathHolds) {
+    MakeDirectory(L"C:\\Apps\\App 1.0");
+    MakeFile(L"C:\\Links\\dir\\mine.txt", "mine");
+    MakeDirectory(L"C:\\Links\\empty");
+    const std::wstring link = L"C:\\Links\\dir \\app";
+    EXPECT_TRUE(linkops::CreateLink(link, L"C:\\Apps\\App 1.0", Session()));
+    EXPECT_EQ(TakeLog(), CreationLines(L"Directory Link", successText));
+    EXPECT_EQ(Names(L"C:\\Links"), (std::vector<std::string>{"dir", "dir ", "empty"}));
+    EXPECT_TRUE(linkops::RemoveLink(link, Session()));
+    EXPECT_EQ(TakeLog(),
+              Lines({L"Removing link: " + link, L"RemoveDirectory return code: " + successText,
+                     L"Remove Path: removed directory: C:\\Links\\dir "}));
+    EXPECT_EQ(Names(L"C:\\Links"), (std::vector<std::string>{"dir", "empty"}));
+    EXPECT_EQ(FileContent(L"C:\\Links\\dir\\mine.txt"), "mine");
+
+    // "a.." reads as "a." inside a path: the earlier link there is replaced,
+    // and its kept copy removed, in "a." (never in "a", as "a." made full
+    // once more would read).
+    MakeDirectory(std::string("Links/a."));
+    MakeDirectory(std::string("Links/a"));
+    MakeLink(L"C:\\Links\\a..\\app", L"C:\\Links\\empty", true);
+    EXPECT_TRUE(linkops::CreateLink(L"C:\\Links\\a..\\app", L"C:\\Apps\\App 1.0", Session()));
+    TakeLog();
+    EXPECT_EQ(Names(std::wstring(L"\\\\?\\C:\\Links\\a.")), std::vector<std::string>{"app"});
+    EXPECT_TRUE(Names(L"C:\\Links\\a").empty());
 }
 
 TEST_F(LinkCreation, MakesLinksOnAShare) {

@@ -7,6 +7,7 @@
 #include "linkops/LinkRemoval.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileSystemStandIn.h"
+#include "platform/posix/WideText.h"
 
 namespace {
 
@@ -136,6 +137,65 @@ TEST_F(LinkRemoval, ClimbStopsAtAStandardFolder) {
     }
 }
 
+// A standard folder stays however the path names it: through a long-path
+// prefix, a "..", the other slash, a trailing period, another case.
+TEST_F(LinkRemoval, TheClimbKnowsAStandardFolderHoweverThePathIsWritten) {
+    const struct {
+        const wchar_t* link;
+        const wchar_t* folder;
+        const wchar_t* removed;  // as the climb reads it: the full path of the text
+    } cases[] = {
+        {L"\\\\?\\C:\\ProgramData\\Vendor\\app", L"C:\\ProgramData",
+         L"\\\\?\\C:\\ProgramData\\Vendor"},
+        {L"C:\\ProgramData\\..\\Users\\Vendor\\app", L"C:\\Users", L"C:\\Users\\Vendor"},
+        {L"C:/ProgramData/Vendor/app", L"C:\\ProgramData", L"C:\\ProgramData\\Vendor"},
+        {L"C:\\programdata.\\Vendor\\app", L"C:\\ProgramData", L"C:\\programdata\\Vendor"},
+    };
+    ASSERT_EQ(setenv("ProgramData", "C:\\ProgramData", 1), 0);
+    ASSERT_EQ(setenv("PUBLIC", "C:\\Users\\Public", 1), 0);
+    MakeDirectory(L"C:\\Apps\\App 1.0");
+    for (const auto& c : cases) {
+        const std::wstring vendor = std::wstring(c.folder) + L"\\Vendor";
+        MakeDirectory(vendor);
+        MakeLink(vendor + L"\\app", L"C:\\Apps\\App 1.0", true);
+        EXPECT_TRUE(linkops::RemoveLink(c.link, Session())) << standin::ToUtf8(c.link);
+        const Lines log = TakeLog();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), L"Remove Path: removed directory: " + std::wstring(c.removed))
+            << standin::ToUtf8(c.link);
+        EXPECT_FALSE(Exists(vendor)) << standin::ToUtf8(c.link);
+        EXPECT_TRUE(IsRealDirectory(c.folder)) << standin::ToUtf8(c.link);
+    }
+}
+
+// A link is removed where the system reads its path, whatever levels the
+// text names on the way: ".." after a level that does not exist, the other
+// slash, a trailing period, another case. The log says where that is.
+TEST_F(LinkRemoval, ALinkIsRemovedAtTheFullPathOfItsText) {
+    const struct {
+        const wchar_t* link;
+        bool fullDiffers;
+    } cases[] = {
+        {L"C:\\Apps\\nothere\\..\\current", true},
+        {L"C:/Apps/current", true},
+        {L"C:\\Apps\\.\\current.", true},
+        {L"C:\\APPS\\CURRENT", false},
+    };
+    MakeDirectory(L"C:\\Apps\\App 1.0");
+    for (const auto& c : cases) {
+        MakeLink(L"C:\\Apps\\current", L"C:\\Apps\\App 1.0", true);
+        EXPECT_TRUE(linkops::RemoveLink(c.link, Session())) << standin::ToUtf8(c.link);
+        Lines expected = {L"Removing link: " + std::wstring(c.link),
+                          L"RemoveDirectory return code: " + successText};
+        if (c.fullDiffers)
+            expected.insert(expected.begin(),
+                            L"Full path of " + std::wstring(c.link) + L": C:\\Apps\\current");
+        EXPECT_EQ(TakeLog(), expected) << standin::ToUtf8(c.link);
+        EXPECT_FALSE(Exists(L"C:\\Apps\\current")) << standin::ToUtf8(c.link);
+        EXPECT_TRUE(IsRealDirectory(L"C:\\Apps\\App 1.0"));
+    }
+}
+
 TEST_F(LinkRemoval, DirectoryLinkPathWithTrailingBackslashClimbsFromItsParent) {
     MakeDirectory(L"C:\\Apps\\App 1.0");
     MakeFile(L"C:\\Links\\keep.txt");
@@ -206,23 +266,33 @@ TEST_F(LinkRemoval, ALinkThatCannotBeReadIsNotReportedRemoved) {
     }
 }
 
+// Each step of the removal through the handle: the open (after the
+// redirection check's read of the link's owner), the reading of what it
+// opened, the deletion.
 TEST_F(LinkRemoval, RemovalTheSystemRefusesLeavesLinkAndDirectories) {
     struct Case {
         const char* function;
+        unsigned nth;
         const wchar_t* link;
         bool directory;
         const wchar_t* line;
     };
     const Case cases[] = {
-        {"DeleteFileW", L"C:\\Links\\a\\file.txt", false, L"DeleteFile return code: "},
-        {"RemoveDirectoryW", L"C:\\Links\\b\\app", true, L"RemoveDirectory return code: "},
+        {"SetFileInformationByHandle", 1, L"C:\\Links\\a\\file.txt", false,
+         L"DeleteFile return code: "},
+        {"SetFileInformationByHandle", 1, L"C:\\Links\\b\\app", true,
+         L"RemoveDirectory return code: "},
+        {"CreateFileW", 2, L"C:\\Links\\a\\file.txt", false, L"DeleteFile return code: "},
+        {"GetFileInformationByHandleEx", 1, L"C:\\Links\\b\\app", true,
+         L"RemoveDirectory return code: "},
     };
     MakeFile(L"C:\\Data\\file.txt");
     MakeDirectory(L"C:\\Links\\a");
     MakeDirectory(L"C:\\Links\\b");
     for (const Case& c : cases) {
-        MakeLink(c.link, c.directory ? L"C:\\Data" : L"C:\\Data\\file.txt", c.directory);
-        standin::InjectFault(c.function, 1, ERROR_ACCESS_DENIED);
+        if (!Exists(c.link))
+            MakeLink(c.link, c.directory ? L"C:\\Data" : L"C:\\Data\\file.txt", c.directory);
+        standin::InjectFault(c.function, c.nth, ERROR_ACCESS_DENIED);
         EXPECT_FALSE(linkops::RemoveLink(c.link, Session()));
         EXPECT_EQ(TakeLog(),
                   Lines({std::wstring(L"Removing link: ") + c.link, c.line + accessDeniedText}));

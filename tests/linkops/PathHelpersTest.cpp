@@ -133,6 +133,33 @@ TEST(PathHelpers, SamePathComparesAsWindowsDoes) {
     EXPECT_TRUE(linkops::SamePath(L"C:\\ProgramData\\", L"C:\\PROGRAMDATA"));
     EXPECT_FALSE(linkops::SamePath(L"C:\\ProgramData\\\\", L"C:\\ProgramData"));
     EXPECT_FALSE(linkops::SamePath(L"C:\\ProgramData\\Vendor", L"C:\\ProgramData"));
+    // A long-path prefix names the same place.
+    EXPECT_TRUE(linkops::SamePath(L"\\\\?\\C:\\ProgramData", L"C:\\ProgramData\\"));
+    EXPECT_TRUE(linkops::SamePath(L"\\\\?\\UNC\\srv\\share\\x", L"\\\\srv\\share\\X"));
+    EXPECT_FALSE(linkops::SamePath(L"\\\\?\\C:\\ProgramData", L"D:\\ProgramData"));
+}
+
+// Where the levels start, and the text that makes the system read a full
+// path exactly as it is (never made full once more).
+TEST(PathHelpers, RootLengthAndTheSystemsFormOfAFullPath) {
+    const struct {
+        const wchar_t* path;
+        size_t rootLength;
+        const wchar_t* system;
+    } cases[] = {
+        {L"C:\\Links\\dir \\app", 2, L"\\\\?\\C:\\Links\\dir \\app"},
+        {L"C:\\", 2, L"\\\\?\\C:\\"},
+        {L"\\\\srv\\share\\a.", 11, L"\\\\?\\UNC\\srv\\share\\a."},
+        {L"\\\\?\\C:\\a", 6, L"\\\\?\\C:\\a"},
+        {L"\\\\?\\UNC\\srv\\share\\a", 17, L"\\\\?\\UNC\\srv\\share\\a"},
+        {L"\\\\.\\NUL", 7, L"\\\\.\\NUL"},
+        {L"\\\\?\\Volume{1}\\a", 13, L"\\\\?\\Volume{1}\\a"},
+        {L"relative", 0, L"relative"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(linkops::RootLength(c.path), c.rootLength) << c.path;
+        EXPECT_EQ(linkops::SystemPath(c.path), c.system) << c.path;
+    }
 }
 
 }  // namespace

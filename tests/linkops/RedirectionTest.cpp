@@ -218,26 +218,35 @@ TEST_F(Redirection, WhatTheCheckFoundMissingIsNeverUsedUnchecked) {
     EXPECT_EQ(Names(L"C:\\Windows\\System32"), std::vector<std::string>{"old"});
 }
 
-// Levels split at either separator; a drive or share root is none, however
-// it is written; each refusal names the level as the path writes it.
-TEST_F(Redirection, EveryWayOfWritingThePathIsCheckedLevelByLevel) {
+// The check reads the path as the system does, its full path: every way
+// of writing it meets the same levels, ".." after a level that does not
+// exist included, and each refusal names the level of the full path. A
+// drive or share root is no level, however it is written.
+TEST_F(Redirection, EveryWayOfWritingThePathIsCheckedAtItsFullPath) {
+    MakeDirectory(L"C:\\Apps\\App 1.0");
     MakeLevel(L"C:\\ProgramData\\Vendor", L"C:\\Windows\\System32", {userSid, true, true, false});
     ASSERT_TRUE(standin::MapShare(L"\\\\server\\data", Posix(L"C:\\")));
     const struct {
-        const wchar_t* path;
+        const wchar_t* link;
         const wchar_t* level;
     } cases[] = {
-        {L"C:/ProgramData/Vendor/app", L"C:/ProgramData/Vendor"},
-        {L"C:\\ProgramData\\\\Vendor\\app\\", L"C:\\ProgramData\\\\Vendor"},
+        {L"C:\\ProgramData\\missing\\..\\Vendor\\newdir\\evil.dll", L"C:\\ProgramData\\Vendor"},
+        {L"C:/ProgramData/Vendor/app", L"C:\\ProgramData\\Vendor"},
+        {L"C:\\ProgramData\\\\Vendor\\app\\", L"C:\\ProgramData\\Vendor"},
+        {L"C:\\ProgramData\\Vendor.\\app", L"C:\\ProgramData\\Vendor"},
+        {L"C:\\PROGRAMDATA\\vendor\\app", L"C:\\PROGRAMDATA\\vendor"},
         {L"\\\\?\\C:\\ProgramData\\Vendor\\app", L"\\\\?\\C:\\ProgramData\\Vendor"},
         {L"\\\\server\\data\\ProgramData\\Vendor\\app", L"\\\\server\\data\\ProgramData\\Vendor"},
-        {L"\\\\?\\UNC\\server\\data\\ProgramData\\Vendor",
+        {L"\\\\?\\UNC\\server\\data\\ProgramData\\Vendor\\app",
          L"\\\\?\\UNC\\server\\data\\ProgramData\\Vendor"},
     };
     for (const auto& c : cases) {
-        linkops::RedirectionCheck check(Session());
-        EXPECT_FALSE(check.Allows(c.path)) << standin::ToUtf8(c.path);
-        EXPECT_EQ(TakeLog(), Lines({Refusal(c.level, userSid)})) << standin::ToUtf8(c.path);
+        EXPECT_FALSE(linkops::CreateLink(c.link, L"C:\\Apps\\App 1.0", Session()))
+            << standin::ToUtf8(c.link);
+        const Lines log = TakeLog();
+        ASSERT_FALSE(log.empty()) << standin::ToUtf8(c.link);
+        EXPECT_EQ(log.back(), Refusal(c.level, userSid)) << standin::ToUtf8(c.link);
+        EXPECT_TRUE(Names(L"C:\\Windows\\System32").empty()) << standin::ToUtf8(c.link);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "LinkFixture.h"
 #include "linkops/TargetSearch.h"
 #include "platform/posix/FaultInjection.h"
+#include "platform/posix/FileSystemStandIn.h"
+#include "platform/posix/WideText.h"
 
 namespace {
 
@@ -72,8 +74,10 @@ TEST_F(TargetSearch, ExcludeItemsMatchAnywhereInTheNameCaseSensitively) {
          L"C:\\Apps\\App 1.5"},
         {L"App", {L"App 1.5", L"App 2.0 Beta", L"App 2.0 beta", L"old-App 1.0"}, {}, L""},
     };
-    for (const wchar_t* name : {L"App 2.0 beta", L"old-App 1.0", L"App 2.0 Beta", L"App 1.5"})
-        MakeDirectory(std::wstring(L"C:\\Apps\\") + name);
+    // Made beside each other outside Windows' rules, which keep one name
+    // per spelling without regard to case.
+    for (const char* name : {"App 2.0 beta", "old-App 1.0", "App 2.0 Beta", "App 1.5"})
+        MakeDirectory(std::string("Apps/") + name);
     for (const Case& c : cases) {
         EXPECT_EQ(linkops::SearchNewTarget(L"C:\\Links\\current", L"C:\\Apps\\App 1.2", c.exclude,
                                            Session()),
@@ -172,6 +176,80 @@ TEST_F(TargetSearch, ARelativeOldTargetGivesARelativeNewOne) {
     }
 }
 
+// The old target is read as the system reads it: its directory is the one
+// the search lists, however the path is written. A "/" before its last name
+// does not send the search a level higher, to the unrelated folders there.
+TEST_F(TargetSearch, TheSearchListsTheDirectoryOfTheOldTargetsFullPath) {
+    MakeDirectory(L"C:\\Apps\\App 1.3");
+    MakeDirectory(L"C:\\Other 9.0");
+    const struct {
+        const wchar_t* oldTarget;
+        const wchar_t* newTarget;
+    } cases[] = {
+        {L"C:\\Apps/App 1.2", L"C:\\Apps\\App 1.3"},
+        {L"C:/Apps/App 1.2/", L"C:\\Apps\\App 1.3"},
+        {L"C:\\gone\\..\\Apps\\App 1.2", L"C:\\Apps\\App 1.3"},
+        {L"C:\\Apps.\\App 1.2", L"C:\\Apps\\App 1.3"},
+        {L"..\\Apps/App 1.2", L"..\\Apps\\App 1.3"},
+        {L"../Apps/App 1.2", L"../Apps\\App 1.3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(linkops::SearchNewTarget(L"C:\\Links\\current", c.oldTarget, L"", Session()),
+                  c.newTarget)
+            << standin::ToUtf8(c.oldTarget);
+        EXPECT_EQ(TakeLog().back(), std::wstring(L"New target is found: ") + c.newTarget);
+    }
+}
+
+// Elevated, the search takes only what SYSTEM, Administrators or
+// TrustedInstaller made: a newer folder an ordinary user made beside the
+// old target (where users may make folders, as in ProgramData) is skipped,
+// with its own line, and so is one whose owner cannot be read. Run as the
+// user, every folder counts.
+TEST_F(TargetSearch, ElevatedOnlyFoldersOfTrustedOwnersAreCandidates) {
+    const std::wstring skipped = L"Find directories: directory skipped: ";
+    const std::wstring userSid = L"S-1-5-21-1004336348-1177238915-682003330-1001";
+    MakeDirectory(L"C:\\ProgramData\\Apps\\App 1.3");
+    MakeDirectory(L"C:\\ProgramData\\Apps\\App 9.9");
+    MakeDirectory(L"C:\\ProgramData\\Apps\\App 2.0");
+    ASSERT_TRUE(
+        standin::SetOwner(Posix(L"C:\\ProgramData\\Apps\\App 9.9"), standin::ToUtf8(userSid)));
+    ASSERT_TRUE(standin::SetOwner(Posix(L"C:\\ProgramData\\Apps\\App 2.0"), "S-1-5-18"));
+    const struct {
+        bool elevated;
+        const char* failing;  // the owner read that fails, of App 1.3
+        const wchar_t* chosen;
+        WideNames skippedLines;
+    } cases[] = {
+        {true,
+         nullptr,
+         L"C:\\ProgramData\\Apps\\App 2.0",
+         {skipped + L"App 9.9: a directory owned by " + userSid +
+          L", not by SYSTEM, Administrators or TrustedInstaller"}},
+        {true,
+         "GetSecurityInfo",
+         L"C:\\ProgramData\\Apps\\App 2.0",
+         {skipped + L"App 1.3: its owner cannot be read: Access is denied.\r\n",
+          skipped + L"App 9.9: a directory owned by " + userSid +
+              L", not by SYSTEM, Administrators or TrustedInstaller"}},
+        {false, nullptr, L"C:\\ProgramData\\Apps\\App 9.9", {}},
+    };
+    for (const auto& c : cases) {
+        standin::SetActionElevated(c.elevated);
+        if (c.failing)
+            standin::InjectFault(c.failing, 1, ERROR_ACCESS_DENIED);
+        EXPECT_EQ(linkops::SearchNewTarget(L"C:\\Links\\current", L"C:\\ProgramData\\Apps\\App 1.2",
+                                           L"", Session()),
+                  c.chosen);
+        WideNames lines;
+        for (const std::wstring& line : TakeLog())
+            if (line.compare(0, skipped.size(), skipped) == 0)
+                lines.push_back(line);
+        EXPECT_EQ(lines, c.skippedLines);
+        standin::ClearFaults();
+    }
+}
+
 TEST_F(TargetSearch, OnlyExcludedDirectoriesAndReparsePointsFindNothing) {
     MakeDirectory(L"C:\\Apps\\App 2.0 beta");
     MakeDirectory(L"C:\\Apps\\Real");
@@ -190,7 +268,7 @@ TEST_F(TargetSearch, FindDirectoriesReturnsNamesInListingOrder) {
     MakeDirectory(L"C:\\Apps\\b 1.0");
     MakeDirectory(L"C:\\Apps\\A 2.0");
     MakeDirectory(L"C:\\Apps\\c 0.5");
-    EXPECT_EQ(linkops::FindDirectories(L"C:\\Apps", {L"c "}, Session()),
+    EXPECT_EQ(linkops::FindDirectories(L"C:\\Apps", {L"c "}, false, Session()),
               WideNames({L"A 2.0", L"b 1.0"}));
 }
 

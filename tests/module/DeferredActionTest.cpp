@@ -2,6 +2,7 @@
 // installer runs them: a deferred session whose CustomActionData is the list.
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ModuleFixture.h"
@@ -275,6 +276,39 @@ TEST_F(DeferredActionTest, RemoveLinksReadsARelativeTargetFromTheLinksDirectory)
     ASSERT_EQ(rmdir(Posix("apps/app").c_str()), 0);
     EXPECT_EQ(Run(RemoveLinks, data).back(), Remove(L"Success: link is removed"));
     EXPECT_FALSE(Exists("links/current"));
+}
+
+// Paths are read as Windows reads them, ".." after a level that is not
+// there (or no longer is: the climb after the first entry takes "sub")
+// included. Each link is removed where its text leads, and the log says so.
+TEST_F(DeferredActionTest, RemoveLinksRemovesEachLinkWhereItsFullPathLeads) {
+    MakeDirectory("apps");
+    MakeDirectory("links/sub");
+    ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\links\\sub\\first", L"C:\\apps\\gone", 1));
+    ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\links\\second", L"C:\\apps\\gone", 1));
+    ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\links\\third", L"C:\\apps\\gone", 1));
+    const std::wstring data =
+        L"<links>"
+        L"<entry symlink=\"C:\\links\\sub\\first\" target=\"C:\\apps\\gone\" re_target=\"\" exclude=\"\"/>"
+        L"<entry symlink=\"C:\\links\\sub\\..\\second\" target=\"C:\\apps\\gone\" re_target=\"\" "
+        L"exclude=\"\"/>"
+        L"<entry symlink=\"C:\\links\\nothere\\..\\third\" target=\"C:\\apps\\gone\" re_target=\"\" "
+        L"exclude=\"\"/>"
+        L"</links>";
+    const Lines log = Run(RemoveLinks, data);
+    const Lines second = {
+        Remove(L"Processing: symlink = C:\\links\\sub\\..\\second, target = C:\\apps\\gone, "
+               L"re_target = , exclude = "),
+        Remove(L"Full path of C:\\links\\sub\\..\\second: C:\\links\\second"),
+        Remove(L"Removing link: C:\\links\\sub\\..\\second"),
+        Remove(L"RemoveDirectory return code: " + Ok), Remove(L"Success: link is removed")};
+    const auto at = std::search(log.begin(), log.end(), second.begin(), second.end());
+    EXPECT_NE(at, log.end()) << "the second entry's lines";
+    EXPECT_EQ(log.back(), Remove(L"Success: link is removed"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), Remove(L"Link does not exist.")), 0);
+    // The climb after the last link takes "links" too: nothing is left.
+    EXPECT_FALSE(Exists("links"));
+    EXPECT_TRUE(Exists("apps"));
 }
 
 // A share takes links like a drive: made, re-targeted, removed, and its

@@ -3,7 +3,12 @@
 // installer leaves it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "SimFixture.h"
 
@@ -115,9 +120,9 @@ TEST_F(FileActions, RepairReTargetsOnlyALinkWhoseTargetIsNotThePackagesOwn) {
         MakeDirectory(update);
 
     ASSERT_EQ(Run({"--repair"}), 0) << err;
-    EXPECT_EQ(LinkText("current"), drive + "/Program Files (x86)/Demo/Apps/App 1.2/")
-        << "its target is back\n"
-        << out;
+    // Its target is back; stored relative to its directory, as an absolute
+    // link on its own drive is.
+    EXPECT_EQ(LinkText("current"), ".//Apps/App 1.2/") << "its target is back\n" << out;
     EXPECT_EQ(Content("current/app.txt"), "App 1.2");
     EXPECT_NE(LinkText("plugin").find("Plugin 1.10"), std::string::npos) << LinkText("plugin");
     EXPECT_EQ(err,
@@ -294,6 +299,104 @@ TEST_F(FileActions, AFileThatCannotBeLaidOutIsNotedAndFailsAStrictRun) {
         EXPECT_EQ(Run({"--strict"}), 3) << c.what << ": " << err;
         EXPECT_FALSE(fs::exists(temp.Path() + "/x.txt")) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> HostFolder(const std::string& folder) {
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::ifstream file(entry.path());
+        std::string content((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+        entries.push_back(entry.path().filename().string() + " = " + content);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// Packages that aim at a folder of the host beside the drive, run as the
+// tests run (as root): a relative link target climbing out of the drive, a
+// link and files made through it, files removed through it, and a link a
+// user planted that points at the host folder. Windows stops ".." at the
+// drive's root, and so does the simulator: the host folder is never read,
+// written or emptied.
+TEST_F(FileActions, AHostilePackageNeverReachesOutsideItsDrive) {
+    const std::string host = temp.Path() + "/host";
+    fs::create_directory(host);
+    std::ofstream(host + "/keep.txt") << "host";
+    const std::vector<std::string> hostBefore = HostFolder(host);
+
+    PackageSpec spec;
+    spec.directories.push_back({"HOSTDIR", "TARGETDIR", "host"});
+    spec.directories.push_back({"ESCAPEDIR", "INSTALLDIR", "escape"});
+    spec.directories.push_back({"PLUGINSDIR", "INSTALLDIR", "plugins"});
+    spec.components.push_back({"Host", "HOSTDIR", ""});
+    spec.createFolders = {{"HOSTDIR", "Host"}};
+    spec.sequence.push_back({"CreateFolders", "", 3700});
+    spec.links.push_back({"Escape", "[INSTALLDIR]escape", "..\\..\\..\\host", "", "", ""});
+    spec.links.push_back(
+        {"Through", "[INSTALLDIR]escape\\evil.txt", "[INSTALLDIR]readme.txt", "", "", ""});
+    spec.removeFiles = {{"Everything", "Readme", "*", "ESCAPEDIR", "3"},
+                        {"Plugins", "Readme", "*", "PLUGINSDIR", "3"}};
+    // A link into the host folder, planted where the package removes files.
+    MakeDirectory("");
+    ASSERT_EQ(symlink((host + "/").c_str(), InstallPath("plugins").c_str()), 0);
+
+    WritePackage(spec);
+    ASSERT_EQ(Run({}), 0) << err;
+    EXPECT_EQ(HostFolder(host), hostBefore) << out;
+    EXPECT_TRUE(IsLink("escape")) << out;
+    EXPECT_TRUE(IsLink("escape/evil.txt")) << "made in C:\\host\n" << out;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(drive + "/host/evil.txt"))) << out;
+
+    ASSERT_EQ(Run({"--uninstall"}), 0) << err;
+    EXPECT_EQ(HostFolder(host), hostBefore) << out;
+    EXPECT_TRUE(Printed("File: evil.txt, Directory: C:\\Program Files (x86)\\Demo\\escape\\"))
+        << "removed from C:\\host\n"
+        << out;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(drive + "/host/evil.txt"))) << out;
+}
+
+// Every link in the tree leads where the Windows link leads also in a copy
+// of the tree: the copy's links reach the copy's files.
+TEST_F(FileActions, TheLinksOfACopyOfTheTreeResolveInTheCopy) {
+    Install();
+    const std::string copy = temp.Path() + "/copy";
+    fs::copy(drive, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    const std::string demo = copy + "/Program Files (x86)/Demo/";
+    std::ofstream(demo + "Apps/App 1.2/app.txt") << "the copy's";
+    std::ofstream(demo + "readme.txt") << "the copy's readme";
+    std::ifstream throughCurrent(demo + "current/app.txt");
+    std::string app((std::istreambuf_iterator<char>(throughCurrent)),
+                    std::istreambuf_iterator<char>());
+    EXPECT_EQ(app, "the copy's");
+    std::ifstream throughReadme(demo + "docs/readme.txt");
+    std::string readme((std::istreambuf_iterator<char>(throughReadme)),
+                       std::istreambuf_iterator<char>());
+    EXPECT_EQ(readme, "the copy's readme");
+    EXPECT_EQ(Content("current/app.txt"), "App 1.2");
+}
+
+// Names that differ only in case are one name, as on Windows: a link is
+// not made beside a file of the same name in another case, and a target
+// written in another case is found.
+TEST_F(FileActions, NamesDifferingOnlyInCaseAreOneName) {
+    PackageSpec spec;
+    spec.links.push_back(
+        {"Shouted", "[INSTALLDIR]README.TXT", "[INSTALLDIR]APPS\\APP 1.2\\APP.TXT", "", "", ""});
+    spec.links.push_back(
+        {"Quiet", "[INSTALLDIR]app link", "[INSTALLDIR]APPS\\APP 1.2\\APP.TXT", "", "", ""});
+    Install(spec);
+    EXPECT_TRUE(
+        Printed("Tessaline:CreateLinks: Error: Can not create link because Link path "
+                "exists as real File or Directory"))
+        << out;
+    EXPECT_EQ(Content("readme.txt"), "Demo readme");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(InstallPath("README.TXT"))));
+    EXPECT_EQ(Content("app link"), "App 1.2");
 }
 
 }  // namespace

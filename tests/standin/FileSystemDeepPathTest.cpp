@@ -1,5 +1,5 @@
 // Path resolution on paths of many levels and on a drive mapped to "/": the
-// names are joined once, so the text of every level must land where it did
+// names are read once, so the text of every level must land where it did
 // when the path was built name by name.
 #include "FileSystemTestDrive.h"
 #include "platform/posix/FileSystemPaths.h"
@@ -9,7 +9,11 @@ namespace {
 
 using DeepPaths = TestDrive;
 
+// The longest path Windows takes.
+constexpr size_t LongestWindowsPath = 32767;
+
 TEST_F(DeepPaths, ADriveMappedToTheRootJoinsNamesWithOneSlash) {
+    // Names that no host has at its root: nothing below them is read.
     standin::MapDrive(L'R', "/");
     struct Case {
         const wchar_t* windows;
@@ -20,43 +24,55 @@ TEST_F(DeepPaths, ADriveMappedToTheRootJoinsNamesWithOneSlash) {
     const Case cases[] = {
         {L"R:", "/", true, false},
         {L"R:\\", "/", true, false},
-        {L"R:\\a\\..", "/", true, false},
-        {L"R:\\a\\..\\", "/", true, false},
-        {L"R:\\a", "/a", false, false},
-        {L"R:\\\\a//b\\", "/a/b", false, true},
-        {L"R:\\..\\a\\.\\b\\..\\c", "/a/c", false, false},
+        {L"R:\\tessaline-none\\..", "/", true, false},
+        {L"R:\\tessaline-none\\..\\", "/", true, false},
+        {L"R:\\tessaline-none", "/tessaline-none", false, false},
+        {L"R:\\\\tessaline-none//b\\", "/tessaline-none/b", false, true},
+        {L"R:\\..\\tessaline-none\\.\\b\\..\\c", "/tessaline-none/c", false, false},
     };
     for (const Case& c : cases) {
-        const standin::ResolvedPath resolved = standin::ResolveWindowsPath(c.windows);
-        EXPECT_TRUE(resolved.mapped);
-        EXPECT_EQ(resolved.posix, c.posix) << standin::ToUtf8(c.windows);
-        EXPECT_EQ(resolved.driveRoot, c.driveRoot) << standin::ToUtf8(c.windows);
-        EXPECT_EQ(resolved.trailingSeparator, c.trailingSeparator) << standin::ToUtf8(c.windows);
+        standin::FoundPath found;
+        standin::FindPath(c.windows, found);
+        EXPECT_EQ(found.Posix(), c.posix) << standin::ToUtf8(c.windows);
+        EXPECT_EQ(found.driveRoot, c.driveRoot) << standin::ToUtf8(c.windows);
+        EXPECT_EQ(found.trailingSeparator, c.trailingSeparator) << standin::ToUtf8(c.windows);
     }
 }
 
-TEST_F(DeepPaths, SixteenThousandLevelsResolveNameByName) {
+TEST_F(DeepPaths, TheLongestWindowsPathResolvesNameByName) {
     const std::string base = Posix("");
     std::wstring windows = L"C:";
     std::string expected = base.substr(0, base.size() - 1);
-    for (int level = 0; level < 16000; ++level) {
-        // Every other level is taken back by "..", and a name beyond the BMP
-        // shows each level is converted where it stands.
-        windows += (level % 2) ? L"\\x\\..\\\U0001F600" : L"\\d";
-        expected += (level % 2) ? "/\xF0\x9F\x98\x80" : "/d";
+    int levels = 0;
+    // Every other level is taken back by "..", and a name beyond the BMP
+    // shows each level is converted where it stands.
+    for (; windows.size() + 9 < LongestWindowsPath; ++levels) {
+        windows += (levels % 2) ? L"\\x\\..\\\U0001F600" : L"\\d";
+        expected += (levels % 2) ? "/\xF0\x9F\x98\x80" : "/d";
     }
-    standin::ResolvedPath resolved = standin::ResolveWindowsPath(windows + L"\\");
-    EXPECT_EQ(resolved.posix, expected);
-    EXPECT_TRUE(resolved.trailingSeparator);
-    EXPECT_FALSE(resolved.driveRoot);
+    ASSERT_GT(levels, 6000);
+    EXPECT_EQ(standin::ToPosixPath(windows + L"\\"), expected);
+    standin::FoundPath found;
+    standin::FindPath(windows + L"\\", found);
+    EXPECT_TRUE(found.trailingSeparator);
+    EXPECT_FALSE(found.driveRoot);
+
+    // A path one character longer than Windows takes names nothing.
+    const std::wstring tooLong = L"C:\\" + std::wstring(LongestWindowsPath - 2, L'x');
+    EXPECT_EQ(standin::FindPath(tooLong, found), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_EQ(standin::ToPosixPath(tooLong), "");
 
     // As many ".." as levels climb back to the drive's root and no further.
-    for (int level = 0; level < 16001; ++level)
-        windows += L"\\..";
-    resolved = standin::ResolveWindowsPath(windows);
-    EXPECT_EQ(resolved.posix, base.substr(0, base.size() - 1));
-    EXPECT_TRUE(resolved.driveRoot);
-    EXPECT_FALSE(resolved.trailingSeparator);
+    std::wstring back = L"C:";
+    for (int level = 0; level < 5000; ++level)
+        back += L"\\d";
+    for (int level = 0; level < 5001; ++level)
+        back += L"\\..";
+    ASSERT_LE(back.size(), LongestWindowsPath);
+    standin::FindPath(back, found);
+    EXPECT_EQ(found.Posix(), base.substr(0, base.size() - 1));
+    EXPECT_TRUE(found.driveRoot);
+    EXPECT_FALSE(found.trailingSeparator);
 }
 
 }  // namespace

@@ -20,4 +20,9 @@ protected:
     void MakePlainLink(const std::string& relative, const std::string& text) const {
         ASSERT_EQ(symlink(text.c_str(), Posix(relative).c_str()), 0) << relative;
     }
+    // A plain file itself, no link.
+    bool IsRegularFile(const std::string& relative) const {
+        struct stat status;
+        return lstat(Posix(relative).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    }
 };

@@ -113,6 +113,13 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
          {SetLink(L"Symlink_", L"[INSTALDIR]current")},
          {"TSL032 error CurrentLink"}},
         {"a duplicate link", {AddLink(L"Again", L"[INSTALLDIR]Current\\")}, {"TSL037 error Again"}},
+        // The same path once read as the actions read it.
+        {"a duplicate link through \"..\"",
+         {AddLink(L"Again", L"[INSTALLDIR]gone\\..\\current")},
+         {"TSL037 error Again"}},
+        {"a duplicate link with a trailing period",
+         {AddLink(L"Again", L"[INSTALLDIR]/current.")},
+         {"TSL037 error Again", "TSL059 warning Again"}},
         {"a non-integer ReTarget", TextReTargetTable(L"yes"), {"TSL039 error CurrentLink"}},
         {"a missing _Validation row",
          {L"DELETE FROM `_Validation` WHERE `Table` = 'Tessaline' AND `Column` = 'Exclude_'"},

@@ -393,4 +393,31 @@ TEST_F(ListCommand, PrintsATableOrJsonAndSaysWhenTheTableCannotBeRead) {
               "tessaline: --uninstall and --repair exclude each other (see --help)");
 }
 
+// A path is shown as the package writes it and, where the actions read it
+// elsewhere (".." resolved, "/" as "\\", a trailing period dropped), where
+// they read it.
+TEST_F(ListCommand, ShowsWhereTheActionsReadAPath) {
+    WriteSkeleton();
+    WriteLinks(authoringtest::kDemoLinks);
+    ASSERT_EQ(Add(), 0) << err;
+    Change(
+        {L"UPDATE `Tessaline` SET `Symlink_` = '[INSTALLDIR]gone\\..\\current', "
+         L"`Target_` = '[INSTALLDIR]Apps/App 1.2.' WHERE `Tessaline` = 'CurrentLink'"});
+    ASSERT_EQ(Run({"list", package}), 0) << err;
+    EXPECT_NE(out.find("C:\\Program Files (x86)\\Demo\\gone\\..\\current (reads as C:\\Program "
+                       "Files (x86)\\Demo\\current)"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("C:\\Program Files (x86)\\Demo\\Apps/App 1.2. (reads as C:\\Program "
+                       "Files (x86)\\Demo\\Apps\\App 1.2)"),
+              std::string::npos)
+        << out;
+    ASSERT_EQ(Run({"list", package, "--json"}), 0) << err;
+    EXPECT_NE(
+        out.find("\"symlink_full_path\": \"C:\\\\Program Files (x86)\\\\Demo\\\\current\", "
+                 "\"target_full_path\": \"C:\\\\Program Files (x86)\\\\Demo\\\\Apps\\\\App 1.2\"}"),
+        std::string::npos)
+        << out;
+}
+
 }  // namespace

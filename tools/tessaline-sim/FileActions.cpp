@@ -1,12 +1,12 @@
 #include "FileActions.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <set>
 
 #include "tools/package/FileNames.h"
@@ -23,7 +23,6 @@ namespace tessalinesim {
 using package::IsPlainName;
 using standin::EntryKind;
 using standin::FromUtf8;
-using standin::InspectEntry;
 using standin::ToUtf8;
 
 namespace {
@@ -43,10 +42,26 @@ bool IsFileKind(EntryKind kind) {
     return kind == EntryKind::File || kind == EntryKind::FileLink;
 }
 
-bool IsEmptyDirectory(const std::string& posixPath) {
-    DIR* directory = opendir(posixPath.c_str());
-    if (!directory)
+// Finds `windowsPath` on the drives; false when its volume is not mapped.
+// A missing level leaves `found` with nothing at its last name.
+bool Find(const std::wstring& windowsPath, standin::FoundPath& found) {
+    const DWORD error = standin::FindPath(windowsPath, found);
+    if (error != ERROR_SUCCESS)
+        found.entry = standin::Entry();
+    return !found.volume.directory.empty() && (error == ERROR_SUCCESS || !found.parent.Valid());
+}
+
+// Whether the directory found is empty; read through a descriptor of its
+// own, never through a link.
+bool IsEmptyDirectory(const standin::FoundPath& found) {
+    const int listing =
+        openat(found.parent.Get(), found.Name(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* directory = listing < 0 ? nullptr : fdopendir(listing);
+    if (!directory) {
+        if (listing >= 0)
+            close(listing);
         return false;
+    }
     bool empty = true;
     while (const dirent* entry = readdir(directory)) {
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
@@ -72,6 +87,16 @@ std::vector<std::wstring> FilesMatching(const std::wstring& directory,
             names.push_back(found.cFileName);
     } while (FindNextFileW(listing.Get(), &found));
     return names;
+}
+
+// The folder that holds a file or folder: its path up to the separator
+// before its last name ("C:\\A\\B\\" -> "C:\\A\\").
+std::wstring FolderOf(const std::wstring& path) {
+    std::wstring::size_type end = path.size();
+    if (end > 0 && (path[end - 1] == L'\\' || path[end - 1] == L'/'))
+        --end;
+    const std::wstring::size_type separator = path.find_last_of(L"\\/", end == 0 ? 0 : end - 1);
+    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
 }
 
 std::string Directory(const std::string& path) {
@@ -125,20 +150,19 @@ std::string FileActions::CabinetFile(const std::wstring& cabinet, std::string& e
 void FileActions::InstallFiles(const FileStep& step, FileUndo& undo) {
     struct Pending {
         const FileToLayOut* file;
-        std::string target;
         std::string staged;
     };
     std::vector<Pending> pending;
     std::map<std::wstring, std::vector<size_t>> byCabinet;
     for (const FileToLayOut& file : step.layOut) {
         const std::wstring path = file.directory + file.name;
-        const std::string target = standin::ToPosixPath(path);
-        if (target.empty()) {
+        standin::FoundPath target;
+        if (!Find(path, target)) {
             report_.FileActionFailed(step.action + L": " + path +
                                      L" is on no mapped drive: not laid out");
             continue;
         }
-        const EntryKind present = InspectEntry(target).kind;
+        const EntryKind present = target.entry.kind;
         if (standin::IsDirectoryKind(present)) {
             report_.FileActionFailed(step.action + L": a folder is where " + path +
                                      L" goes: not laid out");
@@ -147,7 +171,7 @@ void FileActions::InstallFiles(const FileStep& step, FileUndo& undo) {
         if (present != EntryKind::Missing && !step.replacePresent)
             continue;  // kept, as a reinstallation keeps a file that is there
         byCabinet[file.cabinet].push_back(pending.size());
-        pending.push_back({&file, target, std::string()});
+        pending.push_back({&file, std::string()});
     }
 
     for (const auto& cabinet : byCabinet) {
@@ -183,24 +207,31 @@ void FileActions::InstallFiles(const FileStep& step, FileUndo& undo) {
             continue;
         const FileToLayOut& file = *item.file;
         const std::wstring path = file.directory + file.name;
-        if (!MakeFolders(file.directory, step.action, undo))
+        if (!MakeFolders(file.directory, step.action, &undo))
             continue;
         std::string error;
-        FileChange change{FileChange::Kind::LaidOut, path, item.target, std::string()};
-        if (InspectEntry(item.target).kind != EntryKind::Missing) {
+        standin::FoundPath target;
+        if (!Find(path, target) || !target.parent.Valid()) {
+            report_.FileActionFailed(step.action + L": " + path + L" cannot be laid out: " +
+                                     L"its folder cannot be found");
+            continue;
+        }
+        FileChange change{FileChange::Kind::LaidOut, path, std::string()};
+        if (target.entry.kind != EntryKind::Missing) {
             change.kind = FileChange::Kind::Replaced;
             change.kept = folder_.NewPath(error);
-            if (change.kept.empty() || !MoveEntry(item.target, change.kept, error)) {
+            if (change.kept.empty() ||
+                !MoveEntry(target.parent.Get(), target.Name(), AT_FDCWD, change.kept, error)) {
                 report_.FileActionFailed(step.action + L": " + path + L" cannot be replaced: " +
                                          Wide(error));
                 continue;
             }
         }
-        if (!MoveEntry(item.staged, item.target, error)) {
+        if (!MoveEntry(AT_FDCWD, item.staged, target.parent.Get(), target.Name(), error)) {
             report_.FileActionFailed(step.action + L": " + path + L" cannot be laid out: " +
                                      Wide(error));
             if (change.kind == FileChange::Kind::Replaced &&
-                !MoveEntry(change.kept, item.target, error))
+                !MoveEntry(AT_FDCWD, change.kept, target.parent.Get(), target.Name(), error))
                 report_.FileActionFailed(step.action + L": the earlier " + path +
                                          L" cannot be put back: " + Wide(error));
             continue;
@@ -212,21 +243,30 @@ void FileActions::InstallFiles(const FileStep& step, FileUndo& undo) {
 }
 
 bool FileActions::MakeFolders(const std::wstring& directory, const std::wstring& action,
-                              FileUndo& undo) {
+                              FileUndo* undo) {
     for (const std::wstring& folder : FolderPrefixes(directory)) {
-        const std::string posix = standin::ToPosixPath(folder);
-        const EntryKind kind = posix.empty() ? EntryKind::Missing : InspectEntry(posix).kind;
-        if (standin::IsDirectoryKind(kind))
+        standin::FoundPath found;
+        const bool onDrive = Find(folder, found);
+        const EntryKind kind = found.entry.kind;
+        if (onDrive && standin::IsDirectoryKind(kind))
             continue;
-        if (posix.empty() || kind != EntryKind::Missing || mkdir(posix.c_str(), 0777) != 0) {
-            report_.FileActionFailed(action + L": the folder " + folder + L" cannot be made" +
-                                     (posix.empty() ? std::wstring(L": it is on no mapped drive")
-                                      : kind != EntryKind::Missing
-                                          ? std::wstring(L": a file is there")
-                                          : L": " + Wide(std::strerror(errno))));
+        std::wstring why;
+        if (!onDrive)
+            why = L": it is on no mapped drive";
+        else if (kind != EntryKind::Missing)
+            why = L": a file is there";
+        else if (!found.parent.Valid())
+            why = L": its folder cannot be found";
+        else if (mkdirat(found.parent.Get(), found.Name(), 0777) != 0)
+            why = L": " + Wide(std::strerror(errno));
+        if (!why.empty()) {
+            if (!action.empty())
+                report_.FileActionFailed(action + L": the folder " + folder + L" cannot be made" +
+                                         why);
             return false;
         }
-        undo.push_back({FileChange::Kind::MadeFolder, folder, posix, std::string()});
+        if (undo)
+            undo->push_back({FileChange::Kind::MadeFolder, folder, std::string()});
     }
     return true;
 }
@@ -234,7 +274,7 @@ bool FileActions::MakeFolders(const std::wstring& directory, const std::wstring&
 void FileActions::CreateFolders(const FileStep& step, FileUndo& undo) {
     for (const std::wstring& folder : step.makeFolders) {
         const size_t before = undo.size();
-        if (MakeFolders(folder, step.action, undo) && undo.size() > before)
+        if (MakeFolders(folder, step.action, &undo) && undo.size() > before)
             report_.FileLine(L"Folder: " + folder);
     }
 }
@@ -242,34 +282,34 @@ void FileActions::CreateFolders(const FileStep& step, FileUndo& undo) {
 void FileActions::RemoveFile(const std::wstring& name, const std::wstring& directory,
                              const std::wstring& action, FileUndo& undo) {
     const std::wstring path = directory + name;
-    const std::string posix = standin::ToPosixPath(path);
+    standin::FoundPath found;
     // Only a file or a file link: a folder there was never the package's file.
-    if (posix.empty() || !IsFileKind(InspectEntry(posix).kind))
+    if (!Find(path, found) || !IsFileKind(found.entry.kind))
         return;
     std::string error;
     const std::string kept = folder_.NewPath(error);
-    if (kept.empty() || !MoveEntry(posix, kept, error)) {
+    if (kept.empty() || !MoveEntry(found.parent.Get(), found.Name(), AT_FDCWD, kept, error)) {
         report_.FileActionFailed(action + L": " + path + L" cannot be removed: " + Wide(error));
         return;
     }
-    undo.push_back({FileChange::Kind::RemovedFile, path, posix, kept});
+    undo.push_back({FileChange::Kind::RemovedFile, path, kept});
     report_.FileLine(L"File: " + name + L", Directory: " + directory);
 }
 
 void FileActions::RemoveEmptyFolders(const std::vector<std::wstring>& folders,
                                      const std::wstring& action, FileUndo& undo) {
     for (const std::wstring& folder : folders) {
-        const std::string posix = standin::ToPosixPath(folder);
+        standin::FoundPath found;
         // Never a link, never a folder that holds anything.
-        if (posix.empty() || InspectEntry(posix).kind != EntryKind::Directory ||
-            !IsEmptyDirectory(posix))
+        if (!Find(folder, found) || found.driveRoot || found.entry.kind != EntryKind::Directory ||
+            !IsEmptyDirectory(found))
             continue;
-        if (rmdir(posix.c_str()) != 0) {
+        if (unlinkat(found.parent.Get(), found.Name(), AT_REMOVEDIR) != 0) {
             report_.FileActionFailed(action + L": the folder " + folder + L" cannot be removed: " +
                                      Wide(std::strerror(errno)));
             continue;
         }
-        undo.push_back({FileChange::Kind::RemovedFolder, folder, posix, std::string()});
+        undo.push_back({FileChange::Kind::RemovedFolder, folder, std::string()});
         report_.FileLine(L"Folder: " + folder);
     }
 }
@@ -294,27 +334,35 @@ void FileActions::Undo(const FileUndo& undo) {
             // What the run did after this change (a link removal that took
             // the folders it left empty) may have taken its folder away: the
             // installer makes the folder again to put the file back.
-            std::error_code ignored;
-            std::filesystem::create_directories(standin::PosixParent(change->posixPath), ignored);
+            MakeFolders(FolderOf(change->windowsPath), std::wstring(), nullptr);
+        }
+        standin::FoundPath found;
+        if (!Find(change->windowsPath, found) || !found.parent.Valid()) {
+            report_.FileActionFailed(L"rollback: " + change->windowsPath + L" cannot be " +
+                                     (restores ? L"put back" : L"removed") +
+                                     L": its folder cannot be found");
+            continue;
         }
         switch (change->kind) {
         case FileChange::Kind::MadeFolder:
             // A folder that holds something now (a link made in it) stays.
-            if (!IsEmptyDirectory(change->posixPath) || rmdir(change->posixPath.c_str()) != 0)
+            if (found.entry.kind != EntryKind::Directory || !IsEmptyDirectory(found) ||
+                unlinkat(found.parent.Get(), found.Name(), AT_REMOVEDIR) != 0)
                 continue;
             break;
         case FileChange::Kind::LaidOut:
-            if (!IsFileKind(InspectEntry(change->posixPath).kind))
+            if (!IsFileKind(found.entry.kind))
                 continue;
-            done = unlink(change->posixPath.c_str()) == 0;
+            done = unlinkat(found.parent.Get(), found.Name(), 0) == 0;
             error = std::strerror(errno);
             break;
         case FileChange::Kind::Replaced:
         case FileChange::Kind::RemovedFile:
-            done = MoveEntry(change->kept, change->posixPath, error);
+            done = MoveEntry(AT_FDCWD, change->kept, found.parent.Get(), found.Name(), error);
             break;
         case FileChange::Kind::RemovedFolder:
-            done = mkdir(change->posixPath.c_str(), 0777) == 0 || errno == EEXIST;
+            done = found.entry.kind == EntryKind::Directory ||
+                   mkdirat(found.parent.Get(), found.Name(), 0777) == 0;
             error = std::strerror(errno);
             break;
         }

@@ -1,6 +1,9 @@
 // Performs the file actions of the script on the mapped drives, and undoes
 // them for a rollback: each change is written down as it is made, with what
-// puts it back (a file taken away waits in the run's folder).
+// puts it back (a file taken away waits in the run's folder). Every path on
+// a drive is found as the file-system stand-in finds it (FileSystemPaths.h)
+// and changed by descriptor and name: whatever a package names, nothing
+// outside the mapped drives is read, written or removed.
 #pragma once
 
 #include <map>
@@ -17,8 +20,7 @@ struct FileChange {
     enum class Kind { MadeFolder, LaidOut, Replaced, RemovedFile, RemovedFolder };
     Kind kind;
     std::wstring windowsPath;  // as the lines name it; a folder's ends with a backslash
-    std::string posixPath;
-    std::string kept;  // Replaced, RemovedFile: where the earlier file waits
+    std::string kept;          // Replaced, RemovedFile: where the earlier file waits
 };
 using FileUndo = std::vector<FileChange>;
 
@@ -38,7 +40,9 @@ private:
     void InstallFiles(const FileStep& step, FileUndo& undo);
     void RemoveFiles(const FileStep& step, FileUndo& undo);
     void CreateFolders(const FileStep& step, FileUndo& undo);
-    bool MakeFolders(const std::wstring& directory, const std::wstring& action, FileUndo& undo);
+    // Makes the missing folders of `directory`, each written down in `undo`
+    // when given; false, with a line when `action` is given, when one cannot be.
+    bool MakeFolders(const std::wstring& directory, const std::wstring& action, FileUndo* undo);
     void RemoveFile(const std::wstring& name, const std::wstring& directory,
                     const std::wstring& action, FileUndo& undo);
     void RemoveEmptyFolders(const std::vector<std::wstring>& folders, const std::wstring& action,

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessalinesim {
@@ -33,33 +37,68 @@ std::string RunFolder::NewPath(std::string& error) {
     return path_ + "/" + std::to_string(++used_);
 }
 
-bool MoveEntry(const std::string& from, const std::string& to, std::string& error) {
-    if (std::rename(from.c_str(), to.c_str()) == 0)
-        return true;
-    if (errno != EXDEV) {
-        error = std::strerror(errno);
-        return false;
+namespace {
+
+bool Fail(std::string& error) {
+    error = std::strerror(errno);
+    return false;
+}
+
+// Copies the regular file `fromName` of `from` to `toName` of `to`.
+bool CopyFile(int from, const std::string& fromName, int to, const std::string& toName,
+              std::string& error) {
+    const int source = openat(from, fromName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (source < 0)
+        return Fail(error);
+    const int copy =
+        openat(to, toName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (copy < 0) {
+        const bool failed = Fail(error);
+        close(source);
+        return failed;
     }
-    std::error_code failure;
-    const fs::file_status status = fs::symlink_status(from, failure);
-    if (!failure) {
-        if (fs::is_symlink(status)) {
-            const fs::path target = fs::read_symlink(from, failure);
-            if (!failure) {
-                fs::remove(to, failure);
-                failure.clear();
-                fs::create_symlink(target, to, failure);
-            }
-        } else {
-            fs::copy_file(from, to, fs::copy_options::overwrite_existing, failure);
+    char buffer[65536];
+    bool copied = true;
+    for (;;) {
+        const ssize_t read = ::read(source, buffer, sizeof buffer);
+        if (read == 0)
+            break;
+        if (read < 0 || write(copy, buffer, static_cast<size_t>(read)) != read) {
+            copied = Fail(error);
+            break;
         }
     }
-    if (!failure)
-        fs::remove(from, failure);
-    if (failure) {
-        error = failure.message();
+    close(source);
+    if (close(copy) != 0 && copied)
+        copied = Fail(error);
+    return copied;
+}
+
+}  // namespace
+
+bool MoveEntry(int from, const std::string& fromName, int to, const std::string& toName,
+               std::string& error) {
+    if (renameat(from, fromName.c_str(), to, toName.c_str()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return Fail(error);
+    struct stat status;
+    if (fstatat(from, fromName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return Fail(error);
+    if (S_ISLNK(status.st_mode)) {
+        std::vector<char> text(static_cast<size_t>(status.st_size) + 1);
+        const ssize_t length = readlinkat(from, fromName.c_str(), text.data(), text.size());
+        if (length < 0)
+            return Fail(error);
+        unlinkat(to, toName.c_str(), 0);
+        if (symlinkat(std::string(text.data(), static_cast<size_t>(length)).c_str(), to,
+                      toName.c_str()) != 0)
+            return Fail(error);
+    } else if (!CopyFile(from, fromName, to, toName, error)) {
         return false;
     }
+    if (unlinkat(from, fromName.c_str(), 0) != 0)
+        return Fail(error);
     return true;
 }
 

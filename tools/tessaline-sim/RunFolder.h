@@ -24,9 +24,12 @@ private:
     unsigned long used_ = 0;
 };
 
-// Moves the file or link at `from` to `to`, replacing a file or link there: a rename, or between
-// file systems a copy (a link as a link) and the removal of `from`. False with `error` (the
-// system's reason).
-bool MoveEntry(const std::string& from, const std::string& to, std::string& error);
+// Moves the file or link `fromName` of the directory open as `from` to `toName` of the directory
+// open as `to`, replacing a file or link there: a rename, or between file systems a copy (a link
+// as a link) and the removal of the original. Neither name's last level is followed; AT_FDCWD
+// with an absolute name stands for the run's own folder. False with `error` (the system's
+// reason).
+bool MoveEntry(int from, const std::string& fromName, int to, const std::string& toName,
+               std::string& error);
 
 }  // namespace tessalinesim

@@ -60,10 +60,13 @@ std::wstring References(const std::vector<std::wstring>& names) {
     return text;
 }
 
-// The same link path for Windows: case and the separator do not count, nor
-// one trailing separator.
+// The same link path for Windows: read at its full path, as the actions
+// read it ("/" as "\\", ".." resolved, trailing periods and spaces
+// dropped); case does not count, nor one trailing separator.
 std::wstring PathKey(const std::wstring& path) {
-    std::wstring key = path;
+    std::wstring key;
+    if (!linkops::FullPath(path, key))
+        key = path;
     for (wchar_t& c : key)
         c = c == L'/' ? L'\\' : static_cast<wchar_t>(std::towlower(c));
     if (key.size() > 3 && key.back() == L'\\')

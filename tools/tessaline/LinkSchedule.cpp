@@ -1,5 +1,6 @@
 #include "LinkSchedule.h"
 
+#include "linkops/PathHelpers.h"
 #include "module/CollapseBackslashes.h"
 #include "tools/package/SessionProperties.h"
 
@@ -13,6 +14,9 @@ ScheduledLink ScheduleLink(MSIHANDLE session, const LinkTableRow& row) {
     link.decision =
         DecideRow({row.symlink, row.target}, {link.symlink, link.target, row.reTarget, row.exclude},
                   link.condition);
+    if (linkops::IsAbsolutePath(link.symlink) &&
+        linkops::FullPath(link.symlink, link.symlinkFullPath) && !link.target.empty())
+        linkops::FullTargetPath(link.symlinkFullPath, link.target, link.targetFullPath);
     return link;
 }
 

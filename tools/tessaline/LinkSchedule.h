@@ -13,6 +13,11 @@ namespace tessaline {
 struct ScheduledLink {
     std::wstring symlink;  // formatted, backslash runs collapsed
     std::wstring target;   // the same
+    // Where the deferred actions read them: their full paths (a relative
+    // target read from the link's directory); empty when they cannot be
+    // made full.
+    std::wstring symlinkFullPath;
+    std::wstring targetFullPath;
     MSICONDITION condition = MSICONDITION_NONE;
     RowDecision decision;
 

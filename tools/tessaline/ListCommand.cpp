@@ -15,6 +15,16 @@ namespace {
 constexpr int kListed = 0;
 constexpr int kTableUnreadable = 1;
 
+bool ReadsElsewhere(const std::wstring& written, const std::wstring& full) {
+    return !full.empty() && full != written;
+}
+
+// A path as written, and where the actions read it when that differs
+// ("C:\\a\\..\\b (reads as C:\\b)").
+std::wstring AsRead(const std::wstring& written, const std::wstring& full) {
+    return ReadsElsewhere(written, full) ? written + L" (reads as " + full + L")" : written;
+}
+
 void WriteJson(std::ostream& out, const std::vector<ListedLink>& links) {
     out << "{\"links\": [";
     const char* separator = "\n  ";
@@ -28,7 +38,13 @@ void WriteJson(std::ostream& out, const std::vector<ListedLink>& links) {
             << ", \"re_target\": " << JsonString(link.row.reTarget)
             << ", \"exclude\": " << JsonString(link.row.exclude)
             << ", \"scheduled\": " << (scheduled ? "true" : "false")
-            << ", \"reason\": " << JsonString(DecisionReason(link.schedule.decision)) << "}";
+            << ", \"reason\": " << JsonString(DecisionReason(link.schedule.decision));
+        // Where the actions read a path, when that differs from its text.
+        if (ReadsElsewhere(link.schedule.symlink, link.schedule.symlinkFullPath))
+            out << ", \"symlink_full_path\": " << JsonString(link.schedule.symlinkFullPath);
+        if (ReadsElsewhere(link.schedule.target, link.schedule.targetFullPath))
+            out << ", \"target_full_path\": " << JsonString(link.schedule.targetFullPath);
+        out << "}";
         separator = ",\n  ";
     }
     out << (links.empty() ? "]}\n" : "\n]}\n");
@@ -46,7 +62,8 @@ void WriteText(std::ostream& out, const std::vector<ListedLink>& links) {
                 : link.row.condition + L" -> " + ConditionText(link.schedule.condition);
         rows.push_back({link.row.key,
                         isScheduled ? L"yes" : L"no: " + DecisionReason(link.schedule.decision),
-                        condition, link.schedule.symlink, link.schedule.target});
+                        condition, AsRead(link.schedule.symlink, link.schedule.symlinkFullPath),
+                        AsRead(link.schedule.target, link.schedule.targetFullPath)});
     }
     WriteTextTable(out, {L"ID", L"SCHEDULED", L"CONDITION", L"LINK", L"TARGET"}, rows);
     out << scheduled << " of " << links.size() << (links.size() == 1 ? " row" : " rows")
