@@ -3,7 +3,8 @@
 namespace standin {
 namespace {
 
-static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "the stand-in's wchar_t is 4 bytes");
+// 4 bytes on Linux; 2 in tessaline.exe, which formats with the same code.
+static_assert(sizeof(wchar_t) <= sizeof(std::uint32_t), "a wchar_t fits a 4-byte unit");
 
 // A wchar_t's bits, sign taken off.
 std::uint32_t UnitOf(wchar_t c) {

@@ -4,9 +4,12 @@
 
 #include "WideText.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace standin {
+#ifndef _WIN32
 namespace {
 
 char FoldAscii(char c) {
@@ -24,10 +27,18 @@ bool NamesVariable(const char* entry, const std::string& name) {
 }
 
 }  // namespace
+#endif
 
 std::optional<std::wstring> ReadEnvironmentVariable(const std::wstring& name) {
     if (name.empty() || name.find_first_of(std::wstring(L"=\0", 2)) != std::wstring::npos)
         return std::nullopt;
+#ifdef _WIN32
+    // tessaline.exe: the process's own environment, whose names Windows
+    // already compares without regard to case.
+    if (const wchar_t* value = _wgetenv(name.c_str()))
+        return std::wstring(value);
+    return std::nullopt;
+#else
     const std::string narrow = ToUtf8(name);
     if (const char* value = std::getenv(narrow.c_str()))
         return FromUtf8(value);
@@ -36,6 +47,7 @@ std::optional<std::wstring> ReadEnvironmentVariable(const std::wstring& name) {
             return FromUtf8(*entry + narrow.size() + 1);
     }
     return std::nullopt;
+#endif
 }
 
 }  // namespace standin

@@ -4,7 +4,6 @@
 #include "LongName.h"
 #include "PackageSession.h"
 #include "SessionProperties.h"
-#include "platform/posix/InstallerStandIn.h"
 
 namespace package {
 
@@ -81,7 +80,7 @@ void InstallerSteps::PlaceFilesAndComponents() {
     std::map<std::wstring, std::wstring> references;
     std::map<std::wstring, std::wstring> folders;  // component -> its folder
     for (const ComponentRow& component : files_.components) {
-        const MSICONDITION holds = MsiEvaluateConditionW(session_, component.condition.c_str());
+        const MSICONDITION holds = EvaluateCondition(session_, component.condition);
         const auto path = paths_.find(component.directory);
         if ((holds != MSICONDITION_TRUE && holds != MSICONDITION_NONE) || path == paths_.end())
             continue;
@@ -97,7 +96,7 @@ void InstallerSteps::PlaceFilesAndComponents() {
         references[L"#" + file.file] = path;
         references[L"!" + file.file] = path;  // outside Registry and IniFile: as "#"
     }
-    standin::SetCostedReferences(session_, std::move(references));
+    SetCostedReferences(session_, std::move(references));
 }
 
 // MsiSetTargetPath: the directory moves, and with it every directory below

@@ -1,9 +1,16 @@
 #include "SessionProperties.h"
 
+#include "platform/posix/InstallerStandIn.h"
 #include "sources/stdInstallLib/MsiHandle.h"
 #include "sources/stdInstallLib/ReadMsiString.h"
 
 namespace package {
+
+ToolSession::ToolSession(MSIHANDLE database) : handle_(standin::CreateSession(database)) {}
+
+ToolSession::~ToolSession() {
+    MsiCloseHandle(handle_);
+}
 
 std::wstring GetProperty(MSIHANDLE session, const std::wstring& name) {
     return msistd::ReadMsiString([&](wchar_t* buffer, DWORD* count) {
@@ -23,6 +30,14 @@ std::wstring FormatText(MSIHANDLE session, const std::wstring& text) {
     return msistd::ReadMsiString([&](wchar_t* buffer, DWORD* count) {
         return MsiFormatRecordW(session, record.MsiHandle(), buffer, count);
     });
+}
+
+MSICONDITION EvaluateCondition(MSIHANDLE session, const std::wstring& condition) {
+    return MsiEvaluateConditionW(session, condition.c_str());
+}
+
+void SetCostedReferences(MSIHANDLE session, std::map<std::wstring, std::wstring> references) {
+    standin::SetCostedReferences(session, std::move(references));
 }
 
 }  // namespace package

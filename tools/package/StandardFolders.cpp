@@ -125,8 +125,13 @@ const std::vector<StandardFolder>& StandardEnvironment() {
 
 void SetStandardEnvironment() {
     for (const StandardFolder& variable : StandardEnvironment()) {
+#ifdef _WIN32
+        if (!_wgetenv(variable.property))
+            _wputenv_s(variable.property, variable.path);
+#else
         const std::string name = standin::ToUtf8(variable.property);
         setenv(name.c_str(), standin::ToUtf8(variable.path).c_str(), 0);  // unless set
+#endif
     }
 }
 

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <sys/stat.h>
-
-#include <filesystem>
 
 #include "DllChoice.h"
 #include "DllImage.h"
@@ -21,6 +18,7 @@
 #include "platform/posix/WideText.h"
 #include "tools/package/ChildProcess.h"
 #include "tools/package/CustomActionKind.h"
+#include "tools/package/LocalFile.h"
 #include "tools/package/StandardTables.h"
 
 namespace tessaline {
@@ -31,11 +29,6 @@ using standin::ToUtf8;
 
 constexpr int kWritten = 0;
 constexpr int kRefused = 1;
-
-bool IsRegularFile(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
 
 // Refuses a value the package cannot store, naming its line and column.
 bool CheckStorable(const std::vector<LinkDeclaration>& links, std::string& error) {
@@ -71,9 +64,11 @@ struct ChosenDll {
 // The first DLL for `platform` that DllCandidates finds; empty for none.
 std::string FindOwnDll(PackagePlatform platform, const std::string& commandDirectory) {
     for (const std::string& candidate : DllCandidates(platform, commandDirectory)) {
-        char resolved[PATH_MAX];
-        if (IsRegularFile(candidate) && realpath(candidate.c_str(), resolved))
-            return resolved;
+        std::error_code error;
+        const std::filesystem::path resolved =
+            std::filesystem::canonical(package::LocalPath(candidate), error);
+        if (package::IsRegularFile(candidate) && !error)
+            return resolved.u8string();
     }
     return std::string();
 }
@@ -99,7 +94,7 @@ bool ChooseDll(PackageEditor& editor, const Options& options, const std::string&
     const std::wstring summaryTemplate = editor.Template();
     const PackagePlatform platform = PlatformOfTemplate(summaryTemplate);
     if (!options.dll.empty()) {
-        if (!IsRegularFile(options.dll)) {
+        if (!package::IsRegularFile(options.dll)) {
             error = "the DLL '" + options.dll + "' does not exist";
             return false;
         }
@@ -405,21 +400,18 @@ int WriteAdded(const Options& options, const std::string& commandDirectory,
 // with `why` then.
 bool SurvivesTheWriting(const Options& options, const std::string& commandDirectory,
                         const std::vector<LinkDeclaration>& links, std::string& why) {
-    std::error_code ignored;
-    std::string scratch =
-        (std::filesystem::temp_directory_path(ignored) / "tessaline-add.XXXXXX").string();
-    if (!mkdtemp(&scratch[0]))
+    const package::ScratchFolder scratch("tessaline-add");
+    if (scratch.Path().empty())
         return true;  // nowhere to try: go on unguarded
     const bool survived = package::SurvivesInChild(
         [&] {
             std::ostream nowhere(nullptr);
             Added added;
             std::string line;
-            WriteAdded(options, commandDirectory, links, scratch + "/package.msi", nowhere, added,
-                       line);
+            WriteAdded(options, commandDirectory, links, scratch.Path() + "/package.msi", nowhere,
+                       added, line);
         },
         why);
-    std::filesystem::remove_all(scratch, ignored);
     return survived;
 }
 

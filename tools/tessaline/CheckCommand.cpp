@@ -15,7 +15,7 @@
 #include "ScanSession.h"
 #include "Tessaline.h"
 #include "TextTable.h"
-#include "platform/posix/InstallerStandIn.h"
+#include "tools/package/SessionProperties.h"
 #include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/MsiHandle.h"
 #include "tools/package/PackageOpen.h"
@@ -78,14 +78,14 @@ Findings CheckPackage(MSIHANDLE database) {
     std::wstring problem;
     if (!ReadLinkTable(database, rows, problem))
         return findings;  // reported with the table's definition
-    const msistd::CMSIHANDLE session(standin::CreateSession(database), true);
+    const package::ToolSession session(database);
     bool scanSequenced = false;
     // Directories first: the rows are checked as the author meant them to be
     // read, also when ScanTable is placed too early (reported above).
-    PrepareScanSession(database, session.MsiHandle(), package::Mode::Install, {},
+    PrepareScanSession(database, session.Handle(), package::Mode::Install, {},
                        DirectoryTiming::First, scanSequenced);
-    CheckLinks(view, session.MsiHandle(), rows, findings);
-    CheckLinkPaths(view, session.MsiHandle(), rows, findings);
+    CheckLinks(view, session.Handle(), rows, findings);
+    CheckLinkPaths(view, session.Handle(), rows, findings);
     CheckLateSetters(view, rows, findings);
     CheckUnsetProperties(view, rows, findings);
     return findings;

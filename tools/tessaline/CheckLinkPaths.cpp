@@ -9,7 +9,6 @@
 #include "RowReferences.h"
 #include "linkops/PathHelpers.h"
 #include "module/CollapseBackslashes.h"
-#include "platform/posix/FileSystemPaths.h"
 #include "tools/package/FileNames.h"
 #include "tools/package/LongName.h"
 #include "tools/package/PackageFileTables.h"
@@ -19,6 +18,16 @@
 
 namespace tessaline {
 namespace {
+
+// The volume root `path` starts with, as written; none for "C:name" (or
+// "\\?\C:name"), which is relative to the drive's current folder.
+std::wstring VolumeRootOf(const std::wstring& path) {
+    const std::wstring root = linkops::VolumeRoot(path);
+    if (!root.empty() && root.back() == L':' && path.size() > root.size() &&
+        path[root.size()] != L'\\' && path[root.size()] != L'/')
+        return std::wstring();
+    return root;
+}
 
 using package::FolderKey;
 
@@ -154,7 +163,7 @@ private:
                                 L" characters long: Windows takes " +
                                 std::to_wstring(kLongestPath) + L" at most",
                             L"shorten the path");
-        const std::wstring root = standin::VolumeRootOf(path);
+        const std::wstring root = VolumeRootOf(path);
         size_t start = root.size();
         for (size_t end = start; end <= path.size(); ++end) {
             if (end < path.size() && path[end] != L'\\' && path[end] != L'/')
@@ -201,7 +210,7 @@ private:
     // takes the newest by the numbers in the names.
     void CheckReTargetSearch(const LinkTableRow& row, const std::wstring& target) {
         const std::wstring parent = ParentKey(target);
-        if (standardFolders_.count(parent) || parent == FolderKey(standin::VolumeRootOf(target)))
+        if (standardFolders_.count(parent) || parent == FolderKey(VolumeRootOf(target)))
             findings_.Warning("TSL061", kTableName, row.key,
                               L"the target " + target +
                                   L" lies directly in a standard folder: a re-target search "

@@ -123,7 +123,7 @@ private:
     }
 
     void CheckCondition(const LinkTableRow& row) {
-        if (MsiEvaluateConditionW(session_, row.condition.c_str()) == MSICONDITION_ERROR) {
+        if (package::EvaluateCondition(session_, row.condition) == MSICONDITION_ERROR) {
             Error("TSL030", row,
                   L"the condition \"" + row.condition +
                       L"\" does not parse: ScanTable drops the row on every pass",

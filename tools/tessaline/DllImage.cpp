@@ -5,6 +5,8 @@
 #include <iterator>
 #include <vector>
 
+#include "tools/package/LocalFile.h"
+
 namespace tessaline {
 namespace {
 
@@ -134,7 +136,7 @@ DllImage ReadDllImage(const std::string& text) {
 }
 
 std::string ReadFileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(package::LocalPath(path), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 

@@ -10,7 +10,7 @@ ScheduledLink ScheduleLink(MSIHANDLE session, const LinkTableRow& row) {
     ScheduledLink link;
     link.symlink = CollapseBackslashes(package::FormatText(session, row.symlink));
     link.target = CollapseBackslashes(package::FormatText(session, row.target));
-    link.condition = MsiEvaluateConditionW(session, row.condition.c_str());
+    link.condition = package::EvaluateCondition(session, row.condition);
     link.decision =
         DecideRow({row.symlink, row.target}, {link.symlink, link.target, row.reTarget, row.exclude},
                   link.condition);

@@ -3,12 +3,12 @@
 #include <fstream>
 #include <map>
 #include <iterator>
-#include <sys/stat.h>
 
 #include "CsvReader.h"
 #include "Recipe.h"
 #include "platform/posix/ConditionOperands.h"
 #include "platform/posix/WideText.h"
+#include "tools/package/LocalFile.h"
 
 namespace tessaline {
 
@@ -206,10 +206,9 @@ bool ParseLinks(const std::string& text, std::vector<LinkDeclaration>& links, st
 
 bool ReadLinksFile(const std::string& path, std::vector<LinkDeclaration>& links, std::string& error,
                    std::vector<std::string>* notes) {
-    struct stat status;
     std::ifstream file;
-    if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
-        file.open(path, std::ios::binary);
+    if (package::IsRegularFile(path))
+        file.open(package::LocalPath(path), std::ios::binary);
     if (!file.is_open()) {
         error = "cannot read '" + path + "': no such file";
         return false;

@@ -4,7 +4,7 @@
 #include "ScanSession.h"
 #include "Tessaline.h"
 #include "TextTable.h"
-#include "platform/posix/InstallerStandIn.h"
+#include "tools/package/SessionProperties.h"
 #include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/MsiHandle.h"
 #include "tools/package/PackageOpen.h"
@@ -77,18 +77,18 @@ bool ListLinks(MSIHANDLE database, const Options& options, std::vector<ListedLin
     std::vector<LinkTableRow> rows;
     if (!ReadLinkTable(database, rows, problem))
         return false;
-    const msistd::CMSIHANDLE session(standin::CreateSession(database), true);
+    const package::ToolSession session(database);
     bool scanSequenced = false;
     package::InstallerSettings installer;
     installer.windows = options.windows;
-    notes = PrepareScanSession(database, session.MsiHandle(), options.mode, options.properties,
+    notes = PrepareScanSession(database, session.Handle(), options.mode, options.properties,
                                DirectoryTiming::AtCostFinalize, scanSequenced, installer);
     if (!scanSequenced)
         notes.push_back(
             L"no ScanTable action is in InstallExecuteSequence: the installer "
             L"schedules nothing; shown is what it would schedule");
     for (LinkTableRow& row : rows) {
-        ScheduledLink schedule = ScheduleLink(session.MsiHandle(), row);
+        ScheduledLink schedule = ScheduleLink(session.Handle(), row);
         links.push_back({std::move(row), std::move(schedule)});
     }
     return true;

@@ -1,12 +1,11 @@
-// A package opened for change through libmsi: statements change it in memory
-// and Commit writes the whole package, changed, to another file.
+// A package opened for change: statements change it in memory and Commit
+// writes the whole package, changed, to another file. Two backends, chosen
+// by the build: libmsi on Linux, msi.dll on Windows.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
-
-struct _LibmsiDatabase;
 
 namespace tessaline {
 
@@ -43,7 +42,7 @@ public:
     bool ReadBinary(const std::wstring& name, std::string& bytes);
 
     // Runs `sql`, its "?" markers filled from `values` in order. False and
-    // `error` set when libmsi refuses it, or when a text holds a character
+    // `error` set when the database engine refuses it, or when a text holds a character
     // the package cannot store.
     bool Run(const std::wstring& sql, const std::vector<SqlValue>& values, std::string& error);
     // Deletes every row of `table` whose `column` holds `value`.
@@ -57,9 +56,10 @@ public:
     bool Commit(std::string& error);
 
 private:
-    explicit PackageEditor(_LibmsiDatabase* database) : database_(database) {}
+    struct Database;  // the backend's open package
+    explicit PackageEditor(Database* database);
 
-    _LibmsiDatabase* database_;
+    std::unique_ptr<Database> database_;
 };
 
 }  // namespace tessaline

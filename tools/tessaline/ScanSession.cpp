@@ -49,7 +49,7 @@ std::vector<std::wstring> PrepareScanSession(MSIHANDLE database, MSIHANDLE sessi
             kind == CustomActionKind::SetProperty || kind == CustomActionKind::SetDirectory;
         if (!setter && row.action != L"CostFinalize")
             continue;
-        const MSICONDITION holds = MsiEvaluateConditionW(session, row.condition.c_str());
+        const MSICONDITION holds = package::EvaluateCondition(session, row.condition);
         if (holds == MSICONDITION_ERROR)
             notes.push_back(L"the condition of " + row.action + L" does not parse (\"" +
                             row.condition + L"\"): the action is not run");
