@@ -5,6 +5,8 @@
 #include "AuthoringFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/support/TestDll.h"
@@ -15,6 +17,18 @@ namespace {
 
 using authoringtest::AuthoringFixture;
 using Codes = std::vector<std::string>;
+
+// The differential test of the Windows build runs the broken packages below
+// through both builds: with TESSALINE_KEEP_PACKAGES naming a folder, each
+// case's package is copied there as NN.msi.
+void KeepPackage(const std::string& package, size_t index) {
+    const char* folder = std::getenv("TESSALINE_KEEP_PACKAGES");
+    if (!folder)
+        return;
+    const std::string name = (index < 10 ? "0" : "") + std::to_string(index) + ".msi";
+    std::filesystem::copy_file(package, std::filesystem::path(folder) / name,
+                               std::filesystem::copy_options::overwrite_existing);
+}
 
 class CheckCommand : public AuthoringFixture {};
 
@@ -319,6 +333,7 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
     for (const auto& c : cases) {
         WriteAddedPackage();
         Change(c.change);
+        KeepPackage(package, static_cast<size_t>(&c - cases));
         EXPECT_EQ(authoringtest::Summary(Check()), c.findings) << c.fault;
         const bool errors = std::any_of(c.findings.begin(), c.findings.end(), [](const auto& f) {
             return f.find(" error ") != std::string::npos;

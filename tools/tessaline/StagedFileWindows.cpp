@@ -49,8 +49,12 @@ bool StagedFile::Create(const std::string& destination, std::string& error) {
 }
 
 bool StagedFile::PutInPlace(std::string& error) {
-    const std::wstring staged = package::LocalPath(path_).wstring();
-    const std::wstring destination = package::LocalPath(destination_).wstring();
+    // Full paths: Wine's ReplaceFileW refuses a relative one (error 267).
+    std::error_code ignored;
+    const std::wstring staged =
+        std::filesystem::absolute(package::LocalPath(path_), ignored).wstring();
+    const std::wstring destination =
+        std::filesystem::absolute(package::LocalPath(destination_), ignored).wstring();
     // On the disk before it takes the destination's name: a crash then
     // leaves the old file or the new one, never a name without its data.
     const HANDLE file = CreateFileW(staged.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
