@@ -3,6 +3,8 @@
 # into dist/, or into the folder given, starting from an empty one:
 #   x86/Tessaline.dll, x64/Tessaline.dll    the DLLs, each with its .debug file
 #   bin/tessaline, bin/tessaline-sim        the authoring command and the simulator (Linux)
+#   win/tessaline.exe                       the authoring command for Windows (x64), with its
+#                                           .debug file and win/THIRD-PARTY-NOTICES.txt
 #   demo.msi                                the demo package
 #   examples/, scripts/demo.sh              its sources and the demo, which run from dist/ too
 #   LICENSE, THIRD-PARTY-NOTICES.txt, bin/THIRD-PARTY-NOTICES.txt
@@ -62,7 +64,7 @@ if [ -d "$dist" ] && [ "$dist" != "$root/dist" ] && [ -n "$(ls -A "$dist")" ] &&
   exit 1
 fi
 rm -rf "$dist"
-mkdir -p "$dist/x86" "$dist/x64" "$dist/bin"
+mkdir -p "$dist/x86" "$dist/x64" "$dist/bin" "$dist/win"
 
 # ship BUILT FOLDER [install options]: a binary of the build into dist/FOLDER,
 # noted with the file it came from (the bill reads the link map beside it).
@@ -82,6 +84,10 @@ done
 # tessaline add finds the DLLs from bin/: ../x86 and ../x64.
 ship "$root/build/linux/tools/tessaline/tessaline" bin -s
 ship "$root/build/linux/tools/tessaline-sim/tessaline-sim" bin -s
+# tessaline.exe finds the DLLs from win/ as bin/tessaline does.
+ship "$root/build/win64/tools/tessaline/tessaline.exe" win
+cp "$root/build/win64/tools/tessaline/tessaline.exe.debug" "$dist/win/"
+cp "$root/tools/tessaline/THIRD-PARTY-NOTICES-windows.txt" "$dist/win/THIRD-PARTY-NOTICES.txt"
 TESSALINE=$dist/bin/tessaline bash "$root/examples/build-demo.sh" "$dist/x86/Tessaline.dll" "$dist/demo.msi"
 mkdir -p "$dist/examples" "$dist/scripts"
 cp "$root"/examples/{build-demo.sh,demo.wxs,links.csv,readme.txt,app.txt} "$dist/examples/"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Both DLLs, and their debug files, are the same bytes from two fresh clones
-# at different paths built at different times: each clone builds Tessaline.dll
-# with the win32 and win64 presets, from scratch and with no compiler cache
+# Both DLLs and tessaline.exe, and their debug files, are the same bytes from
+# two fresh clones at different paths built at different times: each clone
+# builds Tessaline.dll with the win32 and win64 presets (and tessaline.exe
+# with win64), from scratch and with no compiler cache
 # (a cache would hand the second build the first one's objects), and the two
 # builds are compared byte for byte.
 # Usage: reproducible-dlls.sh [--commit REV]
@@ -24,10 +25,12 @@ for clone in "${clones[@]}"; do
   mkdir -p "$(dirname "$clone")"
   bash "$root/scripts/clone-tree.sh" "$clone" "${source_choice[@]}" || { echo "FAIL: cloning"; exit 1; }
   for preset in win32 win64; do
+    targets=(Tessaline)
+    [ "$preset" = win64 ] && targets+=(tessaline)
     if ! (cd "$clone" &&
           env -u CMAKE_CXX_COMPILER_LAUNCHER -u CMAKE_C_COMPILER_LAUNCHER CCACHE_DISABLE=1 \
             cmake --preset "$preset" &&
-          cmake --build --preset "$preset" --target Tessaline) >"$work/build.log" 2>&1; then
+          cmake --build --preset "$preset" --target "${targets[@]}") >"$work/build.log" 2>&1; then
       tail -n 30 "$work/build.log"
       echo "FAIL: building $preset in $clone"
       exit 1
@@ -37,14 +40,15 @@ for clone in "${clones[@]}"; do
   sleep 1
 done
 
-for preset in win32 win64; do
-  for file in Tessaline.dll Tessaline.dll.debug; do
-    first="${clones[0]}/build/$preset/module/$file"
-    second="${clones[1]}/build/$preset/module/$file"
+for built in win32/module/Tessaline.dll win64/module/Tessaline.dll \
+             win64/tools/tessaline/tessaline.exe; do
+  for file in "$built" "$built.debug"; do
+    first="${clones[0]}/build/$file"
+    second="${clones[1]}/build/$file"
     if cmp -s "$first" "$second"; then
-      echo "same: $preset/$file ($(stat -c %s "$first") bytes)"
+      echo "same: $file ($(stat -c %s "$first") bytes)"
     else
-      fail "$preset/$file differs between the clones: $(cmp -l "$first" "$second" 2>/dev/null | wc -l)" \
+      fail "$file differs between the clones: $(cmp -l "$first" "$second" 2>/dev/null | wc -l)" \
            "bytes, the first at $(cmp "$first" "$second" | sed 's/.*differ: //')"
     fi
   done

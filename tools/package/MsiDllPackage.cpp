@@ -23,9 +23,8 @@ MSIHANDLE OpenPackage(const std::string& path, std::string& why) {
     }
     why.clear();
     MSIHANDLE database = 0;
-    const UINT status =
-        MsiOpenDatabaseW(LocalPath(path).wstring().c_str(),
-                         reinterpret_cast<LPCWSTR>(MSIDBOPEN_READONLY), &database);
+    const UINT status = MsiOpenDatabaseW(LocalPath(path).wstring().c_str(),
+                                         reinterpret_cast<LPCWSTR>(MSIDBOPEN_READONLY), &database);
     if (status != ERROR_SUCCESS) {
         why = "msi.dll answers " + std::to_string(status);
         return 0;
@@ -76,8 +75,8 @@ std::wstring SummaryTemplate(MSIHANDLE database) {
     DWORD length = 0;
     wchar_t none[1] = {0};
     // A first call learns the type: a Template that holds no string is none.
-    const UINT first = MsiSummaryInfoGetPropertyW(summary.MsiHandle(), PID_TEMPLATE, &type,
-                                                  nullptr, nullptr, none, &length);
+    const UINT first = MsiSummaryInfoGetPropertyW(summary.MsiHandle(), PID_TEMPLATE, &type, nullptr,
+                                                  nullptr, none, &length);
     if ((first != ERROR_SUCCESS && first != ERROR_MORE_DATA) || type != VT_LPSTR)
         return std::wstring();
     return msistd::ReadMsiString([&](wchar_t* buffer, DWORD* count) {

@@ -103,13 +103,13 @@ std::unique_ptr<PackageEditor> PackageEditor::Open(const std::string& path,
     }
     const std::wstring output = package::LocalPath(outputPath).wstring();
     if (!CopyFileW(package::LocalPath(path).wstring().c_str(), output.c_str(), FALSE)) {
-        error = "cannot copy it to '" + outputPath + "' (error " + std::to_string(GetLastError()) +
-                ")";
+        error =
+            "cannot copy it to '" + outputPath + "' (error " + std::to_string(GetLastError()) + ")";
         return nullptr;
     }
     MSIHANDLE database = 0;
-    const UINT status = MsiOpenDatabaseW(
-        output.c_str(), reinterpret_cast<LPCWSTR>(MSIDBOPEN_TRANSACT), &database);
+    const UINT status =
+        MsiOpenDatabaseW(output.c_str(), reinterpret_cast<LPCWSTR>(MSIDBOPEN_TRANSACT), &database);
     if (status != ERROR_SUCCESS) {
         error = "not an installer package" + Code(status);
         return nullptr;
@@ -124,9 +124,9 @@ PackageEditor::~PackageEditor() = default;
 
 bool PackageEditor::HasTable(const std::wstring& table) {
     MSIHANDLE view = 0;
-    const bool opened = MsiDatabaseOpenViewW(database_->handle.MsiHandle(),
-                                             (L"SELECT * FROM `" + table + L"`").c_str(),
-                                             &view) == ERROR_SUCCESS;
+    const bool opened =
+        MsiDatabaseOpenViewW(database_->handle.MsiHandle(),
+                             (L"SELECT * FROM `" + table + L"`").c_str(), &view) == ERROR_SUCCESS;
     MsiCloseHandle(view);
     return opened;
 }
