@@ -163,7 +163,7 @@ cmp -s "$work/windows/demo32.msi" "$work/packages/demo32.msi" ||
 {
   echo "Id,Symlink,Target,Condition,ReTarget,Exclude"
   for i in $(seq 1 3000); do
-    echo "Link$i,[INSTALLDIR]links\\link$i,[INSTALLDIR]Apps\\App 1.2,NOT Installed OR $i < 2000,,"
+    echo "Link$i,[INSTALLDIR]links\\link$i,[INSTALLDIR]Apps\\App 1.2,DEMO_LEGACY_LINK = 1 OR $i < 2000,,"
   done
 } >"$work/packages/large.csv"
 cp "$work/packages/demo32.msi" "$work/packages/large.msi"
@@ -195,6 +195,22 @@ for msi in "$work"/broken/*.msi; do
   both list-json list "$name" --json
 done
 [ "$broken" -ge 10 ] || fail "check's tests kept $broken broken packages"
+
+# As unpacked from dist/: add takes the DLL of the package's platform from
+# ..\x86 or ..\x64 beside tessaline.exe.
+mkdir -p "$work/dist/win" "$work/dist/x86" "$work/dist/x64"
+cp "$work/tessaline.exe" "$work/dist/win/"
+cp "$work/packages/x86.dll" "$work/dist/x86/Tessaline.dll"
+cp "$work/packages/x64.dll" "$work/dist/x64/Tessaline.dll"
+for bits in 32 64; do
+  [ $bits = 32 ] && platform=x86 || platform=x64
+  cp "$work/packages/demo$bits.msi" "$work/windows/own$bits.msi"
+  (cd "$work/windows" && timeout 300 "$wine64_loader" "$work/dist/win/tessaline.exe" add "own$bits.msi" \
+    --links links.csv >own.out 2>&1) || fail "tessaline.exe from dist/win: add: $(cat "$work/windows/own.out")"
+  (cd "$work/windows" && msiinfo extract "own$bits.msi" Binary.TessalineDll >"own$bits.dll")
+  cmp -s "$work/windows/own$bits.dll" "$work/dist/$platform/Tessaline.dll" ||
+    fail "tessaline.exe from dist/win did not take dist/$platform/Tessaline.dll for a $bits-bit package"
+done
 
 # What cannot be read, and bad usage.
 printf 'not a package' >"$work/packages/text.msi"
