@@ -1,5 +1,6 @@
 #include "CheckLinkPaths.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <map>
 #include <set>
@@ -19,12 +20,27 @@
 namespace tessaline {
 namespace {
 
-// The volume root `path` starts with, as written; none for "C:name" (or
-// "\\?\C:name"), which is relative to the drive's current folder.
+// The volume root `path` starts with, as written, read as the stand-in's
+// file system reads it: "\\.\name" is the share "name" of the server ".";
+// after "\\?\" only a backslash separates; and "C:name", relative to the
+// drive's current folder, has none.
 std::wstring VolumeRootOf(const std::wstring& path) {
-    const std::wstring root = linkops::VolumeRoot(path);
+    const bool longPath = path.rfind(L"\\\\?\\", 0) == 0;
+    const auto separator = [longPath](wchar_t c) { return c == L'\\' || (!longPath && c == L'/'); };
+    if (path.size() > 4 && separator(path[0]) && separator(path[1]) && path[2] == L'.' &&
+        separator(path[3])) {
+        size_t end = 4;
+        while (end < path.size() && !separator(path[end]))
+            ++end;
+        return end > 4 ? path.substr(0, end) : std::wstring();
+    }
+    // linkops reads '/' as a separator everywhere: hide it in a long path.
+    std::wstring read = path;
+    if (longPath)
+        std::replace(read.begin(), read.end(), L'/', L'\uFFFF');
+    const std::wstring root = path.substr(0, linkops::VolumeRoot(read).size());
     if (!root.empty() && root.back() == L':' && path.size() > root.size() &&
-        path[root.size()] != L'\\' && path[root.size()] != L'/')
+        !separator(path[root.size()]))
         return std::wstring();
     return root;
 }
