@@ -35,7 +35,9 @@ timeout 300 "$wine64_loader" wineboot -i >"$work/wineboot.out" 2>&1 ||
   { echo "FAIL: wineboot: $(tail -5 "$work/wineboot.out")"; exit 1; }
 
 mkdir -p "$work/linux" "$work/windows" "$work/packages"
-cp "$windows_tessaline" "$work/tessaline.exe"
+cp "$windows_tessaline" "$work/tessaline.exe" || { echo "FAIL: cannot copy $windows_tessaline"; exit 1; }
+version=$(timeout 300 "$wine64_loader" "$work/tessaline.exe" --version 2>&1) ||
+  { echo "FAIL: tessaline.exe does not run under wine64: $version"; exit 1; }
 
 # run SIDE NAME ARGS...: the SIDE's build with ARGS in the SIDE's folder;
 # stdout, stderr and the status go to NAME.out, NAME.err, NAME.status there.
@@ -91,14 +93,17 @@ put() {
   cp "$@" "$work/windows/"
 }
 
-# same_tables PACKAGE WHAT: every table of PACKAGE exported alike on both
-# sides, the streams msiinfo writes beside an export compared too.
+# same_tables PACKAGE WHAT [TABLE...]: every table of PACKAGE (or the TABLEs)
+# exported alike on both sides, the streams msiinfo writes beside an export
+# compared too.
 same_tables() {
   local msi=$1 what=$2 table
+  shift 2
   local tables
   tables=$(msiinfo tables "$work/linux/$msi" 2>/dev/null | sort)
   [ "$tables" = "$(msiinfo tables "$work/windows/$msi" 2>/dev/null | sort)" ] ||
     { fail "$what: the packages hold different tables"; return; }
+  [ $# -gt 0 ] && tables="$*"
   for table in $tables; do
     rm -rf "$work/export.linux" "$work/export.windows"
     mkdir -p "$work/export.linux" "$work/export.windows"
@@ -193,6 +198,10 @@ for msi in "$work"/broken/*.msi; do
   both check check "$name"
   both check-json check "$name" --json
   both list-json list "$name" --json
+  # add over what check finds: refused alike, or written alike (the tables
+  # add writes; the wixl packages above compare every table).
+  both add add "$name" --links links.csv --dll x86.dll
+  same_tables "$name" "add on $name" Binary CustomAction InstallExecuteSequence Tessaline _Validation
 done
 [ "$broken" -ge 10 ] || fail "check's tests kept $broken broken packages"
 
@@ -212,6 +221,15 @@ for bits in 32 64; do
     fail "tessaline.exe from dist/win did not take dist/$platform/Tessaline.dll for a $bits-bit package"
 done
 
+# A refusal: a LINKS.csv add cannot use leaves the package as it was.
+put "$work/packages/demo32.msi"
+printf 'Id,Symlink,Target,Condition,ReTarget,Exclude\nBad,[INSTALLDIR]x,[INSTALLDIR]y,,yes,\n' \
+  >"$work/packages/bad.csv"
+put "$work/packages/bad.csv"
+both refused add demo32.msi --links bad.csv --dll x86.dll
+cmp -s "$work/windows/demo32.msi" "$work/packages/demo32.msi" ||
+  fail "tessaline.exe changed a package whose add it refused"
+
 # What cannot be read, and bad usage.
 printf 'not a package' >"$work/packages/text.msi"
 put "$work/packages/text.msi"
@@ -219,6 +237,9 @@ both unreadable check text.msi
 both missing list nothing.msi
 both usage frobnicate
 both version --version
+
+left=$(ls -A "$work/windows" | grep '^\.' | head -3)
+[ -z "$left" ] && echo "tessaline.exe left no staged file" || fail "tessaline.exe left staged files: $left"
 
 if [ "$failures" -eq 0 ]; then
   echo "PASS: tessaline.exe and tessaline agree ($compared comparisons, $broken broken packages)"
