@@ -69,6 +69,14 @@ void EarlierLink::Discard(const msistd::CSession& session) {
         session.Log(L"Error: Can not remove the earlier link, it stays at " + kept);
 }
 
+std::wstring EarlierLink::Keep(const msistd::CSession& session) {
+    std::wstring kept;
+    kept.swap(keptPath);
+    if (!kept.empty())
+        session.Log(L"The earlier link stays at " + kept + L" until the installation is committed");
+    return kept;
+}
+
 void EarlierLink::PutBack(const msistd::CSession& session) {
     if (keptPath.empty())
         return;

@@ -26,6 +26,11 @@ public:
     // The new link stands: the earlier one, under its kept name, is removed.
     void Discard(const msistd::CSession& session);
 
+    // The new link stands, and the earlier one stays under its kept name for
+    // the installation's commit to remove (or a rollback to put back): its
+    // kept name, which this keeper forgets. Empty when none is kept.
+    std::wstring Keep(const msistd::CSession& session);
+
     // The new link could not be made: the earlier one goes back to its path.
     void PutBack(const msistd::CSession& session);
 

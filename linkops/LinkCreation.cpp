@@ -26,35 +26,43 @@ void RemoveMadeDirectories(const std::vector<std::wstring>& made, const msistd::
             return;
 }
 
+CreationResult Ended(CreationResult& result, CreationResult::Status status) {
+    result.status = status;
+    return result;
+}
+
 }  // namespace
 
-bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
-                const msistd::CSession& session) {
+CreationResult CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
+                          ChangeContext& context) {
+    const msistd::CSession& session = context.session;
+    CreationResult result;
     // A relative target is read from the link's own directory, as the system
     // will follow the link; the link keeps the relative text.
     const PathState target = InspectLinkTarget(linkPath, targetPath, session);
     if (target.kind == PathKind::Unreadable)
-        return false;
+        return Ended(result, CreationResult::Status::Unreadable);
     if (target.kind == PathKind::Missing) {
         session.Log(L"Target File or Directory does not exist: " + targetPath);
-        return false;
+        return Ended(result, CreationResult::Status::TargetMissing);
     }
+    result.directoryLink = target.IsDirectory();
 
     PathState link = InspectPath(linkPath);
     if (link.kind == PathKind::Unreadable) {
         LogUnreadablePath(linkPath, link.error, session);
-        return false;
+        return Ended(result, CreationResult::Status::Unreadable);
     }
     if (link.kind == PathKind::Real) {
         session.Log(
             L"Error: Can not create link because Link path exists as real File or Directory");
-        return false;
+        return Ended(result, CreationResult::Status::PathTaken);
     }
     // An elevated action follows no link that an ordinary user could have
     // made on the way to the link path, nor replaces one there.
     RedirectionCheck check(session);
     if (!check.Allows(linkPath))
-        return false;
+        return Ended(result, CreationResult::Status::Refused);
     // Below a level that the check found missing nothing was checked:
     // whatever stands there now came since and is no earlier link to replace.
     if (check.MissingLevelEnd() != std::wstring::npos)
@@ -65,7 +73,7 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
     if (link.kind == PathKind::Link) {
         session.Log(L"Remove Current Link before create it again with new target");
         if (!earlier.MoveAside(linkPath, session))
-            return false;
+            return Ended(result, CreationResult::Status::Refused);
     }
 
     // The parent of a link path written with a trailing backslash is found
@@ -79,7 +87,7 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
     // checked now, before a link goes below them.
     if (check.MissingLevelEnd() <= parent.size() && !check.Allows(parent)) {
         earlier.PutBack(session);
-        return false;
+        return Ended(result, CreationResult::Status::Refused);
     }
     bool created = false;
     if (target.IsDirectory()) {
@@ -98,13 +106,22 @@ bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
                     linkPath);
         created = false;
     }
-    if (created) {
-        earlier.Discard(session);
-    } else {
+    if (!created) {
         earlier.PutBack(session);
         RemoveMadeDirectories(madeDirectories, session);
+        return Ended(result, CreationResult::Status::NotMade);
     }
-    return created;
+    if (context.keepEarlierLinks)
+        result.keptEarlierLink = earlier.Keep(session);
+    else
+        earlier.Discard(session);
+    return Ended(result, CreationResult::Status::Created);
+}
+
+bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
+                const msistd::CSession& session) {
+    ChangeContext context(session);
+    return CreateLink(linkPath, targetPath, context).Created();
 }
 
 }  // namespace linkops

@@ -19,9 +19,16 @@ bool EndsTheClimb(const std::wstring& directory, DWORD attributes) {
            IsSystemFolder(directory);
 }
 
+RemovalResult Ended(RemovalResult& result, RemovalResult::Status status) {
+    result.status = status;
+    return result;
+}
+
 }  // namespace
 
-bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
+RemovalResult RemoveLink(const std::wstring& linkPath, ChangeContext& context) {
+    const msistd::CSession& session = context.session;
+    RemovalResult result;
     PathState link = InspectPath(linkPath);
     if (link.kind == PathKind::Link) {
         // An elevated action removes no link that an ordinary user could
@@ -30,7 +37,7 @@ bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
         // first reparse point.
         RedirectionCheck check(session);
         if (!check.Allows(linkPath))
-            return false;
+            return Ended(result, RemovalResult::Status::Refused);
         // What the check found missing is not there to be removed.
         if (check.MissingLevelEnd() != std::wstring::npos)
             link = PathState();
@@ -38,14 +45,14 @@ bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
     switch (link.kind) {
     case PathKind::Missing:
         session.Log(L"Link does not exist.");
-        return true;
+        return Ended(result, RemovalResult::Status::NothingThere);
     case PathKind::Unreadable:
         LogUnreadablePath(linkPath, link.error, session);
-        return false;
+        return Ended(result, RemovalResult::Status::Unreadable);
     case PathKind::Real:
         session.Log(L"Error: Can not remove link because Link path is a real File or Directory: " +
                     linkPath);
-        return false;
+        return Ended(result, RemovalResult::Status::RealEntry);
     case PathKind::Link:
         break;
     }
@@ -68,7 +75,13 @@ bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
         climbStart = linkPath;
     }
     RemoveEmptyDirectories(ParentPath(climbStart), session);
-    return removed;
+    return Ended(result,
+                 removed ? RemovalResult::Status::Removed : RemovalResult::Status::NotRemoved);
+}
+
+bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
+    ChangeContext context(session);
+    return RemoveLink(linkPath, context).LinkGone();
 }
 
 bool RemoveEmptyDirectory(const std::wstring& directory, const msistd::CSession& session) {

@@ -3,17 +3,37 @@
 
 #include <string>
 
+#include "linkops/ChangeContext.h"
 #include "sources/stdInstallLib/Session.h"
 
 namespace linkops {
 
+// What RemoveLink did.
+struct RemovalResult {
+    enum class Status {
+        Removed,       // the link is gone
+        NothingThere,  // nothing stood at the path: counts as removed
+        RealEntry,     // a real file or directory holds the path: left alone
+        Unreadable,    // the path could not be read
+        Refused,       // the link is, or lies beyond, a link an ordinary user could have made
+        NotRemoved,    // the system refused the removal
+    };
+    Status status = Status::NotRemoved;
+
+    // Gone, or never there.
+    bool LinkGone() const { return status == Status::Removed || status == Status::NothingThere; }
+};
+
 // Removes the symbolic link at `linkPath` (the link, never its target), then
-// the directories left empty above it. True when the link was removed or
-// nothing was at the path; false when the system refused the removal, the
-// path holds a real file or directory, which is left untouched, or (run with
-// administrator rights) the link is, or is reached through, a link that an
-// ordinary user could have made (RedirectionCheck.h). Every step goes to
-// `session`'s log.
+// the directories left empty above it. A real file or directory at the path
+// is left untouched, and so (run with administrator rights) is a link that
+// is, or is reached through, a link that an ordinary user could have made
+// (RedirectionCheck.h). Every step goes to
+// the context's log.
+RemovalResult RemoveLink(const std::wstring& linkPath, ChangeContext& context);
+
+// The same with a context of its own; true when the link is gone or was
+// never there.
 bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session);
 
 // Removes `directory` when it is an empty directory that is no link or

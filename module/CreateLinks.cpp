@@ -6,15 +6,15 @@
 
 namespace {
 
-void CreateEntryLink(const LinkEntry& entry, const msistd::CSession& session) {
-    if (linkops::CreateLink(entry.symlink, entry.target, session))
-        session.Log(L"Success: link is created");
-    else
-        session.Log(L"Failed: failed to create link");
+EntryOutcome CreateEntryLink(const LinkEntry& entry, linkops::ChangeContext& context) {
+    return CreationOutcome(linkops::CreateLink(entry.symlink, entry.target, context), entry.target,
+                           Outcome::Created, Outcome::CreationFailed);
 }
 
 void CreateAllLinks(const msistd::CSession& session) {
-    RunDeferredAction(session, EntryAttributes::LinkAndTarget, CreateEntryLink);
+    static const DeferredActionKind creation = {{SymlinkAttribute, TargetAttribute},
+                                                CreateEntryLink};
+    RunDeferredAction(session, creation);
 }
 
 }  // namespace

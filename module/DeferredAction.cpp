@@ -14,20 +14,17 @@ std::wstring EntryNumber(long index) {
     return msistd::DecimalText(index + 1);
 }
 
-// Reads the attributes the action needs, in their fixed order; absent (and
+// Reads the attributes the action needs, in their order; absent (and
 // logged) when the child cannot serve as an entry.
 std::optional<LinkEntry> ReadEntry(const LinkListReader& reader, long index,
-                                   EntryAttributes attributes, const msistd::CSession& session) {
+                                   const std::vector<LinkEntryAttribute>& attributes,
+                                   const msistd::CSession& session) {
     if (!reader.IsElement(index)) {
         session.Log(L"Failed: entry " + EntryNumber(index) + L" is not an element");
         return std::nullopt;
     }
-    // Creation reads the first two, symlink and target.
-    const size_t used = attributes == EntryAttributes::All ? LinkEntryAttributes.size() : 2;
-
     LinkEntry entry;
-    for (size_t i = 0; i < used; ++i) {
-        const LinkEntryAttribute& attribute = LinkEntryAttributes[i];
+    for (const LinkEntryAttribute& attribute : attributes) {
         std::optional<std::wstring> value = reader.Value(index, attribute.name);
         if (!value) {
             session.Log(L"Failed: entry " + EntryNumber(index) + L" has no attribute " +
@@ -39,17 +36,23 @@ std::optional<LinkEntry> ReadEntry(const LinkListReader& reader, long index,
     return entry;
 }
 
-std::wstring EntryLine(const LinkEntry& entry, EntryAttributes attributes) {
-    std::wstring line = L"Processing: symlink = " + entry.symlink + L", target = " + entry.target;
-    if (attributes == EntryAttributes::All)
-        line += L", re_target = " + entry.re_target + L", exclude = " + entry.exclude;
+// "Processing: symlink = ..., target = ...", each attribute read as its
+// name and value.
+std::wstring EntryLine(const LinkEntry& entry, const std::vector<LinkEntryAttribute>& attributes) {
+    std::wstring line = L"Processing: ";
+    for (size_t i = 0; i < attributes.size(); ++i) {
+        if (i > 0)
+            line += L", ";
+        line += attributes[i].name;
+        line += L" = ";
+        line += entry.*attributes[i].field;
+    }
     return line;
 }
 
 }  // namespace
 
-void RunDeferredAction(const msistd::CSession& session, EntryAttributes attributes,
-                       EntryOperation operation) {
+void RunDeferredAction(const msistd::CSession& session, const DeferredActionKind& kind) {
     session.Log(L"Starting...");
     // The list is read onto the end of the line that logs it, and is then
     // the reader's: a list is megabytes long, and the session holds it too.
@@ -79,10 +82,14 @@ void RunDeferredAction(const msistd::CSession& session, EntryAttributes attribut
         }
         if (index >= count)
             return;
-        std::optional<LinkEntry> entry = ReadEntry(reader, index, attributes, session);
+        std::optional<LinkEntry> entry = ReadEntry(reader, index, kind.attributes, session);
         if (!entry)
             continue;
-        session.Log(EntryLine(*entry, attributes));
-        operation(*entry, session);
+        session.Log(EntryLine(*entry, kind.attributes));
+        linkops::ChangeContext context(session);
+        const EntryOutcome outcome = kind.operation(*entry, context);
+        const std::wstring line = OutcomeLogLine(outcome, *entry);
+        if (!line.empty())
+            session.Log(line);
     }
 }

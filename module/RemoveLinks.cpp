@@ -7,28 +7,29 @@
 
 namespace {
 
-void RemoveEntryLink(const LinkEntry& entry, const msistd::CSession& session) {
+EntryOutcome RemoveEntryLink(const LinkEntry& entry, linkops::ChangeContext& context) {
     // A directory (or a link to one) at the target keeps the link; a file
     // there does not. A target that cannot be read may well be there: the
     // link stays.
     const linkops::PathState state =
-        linkops::InspectLinkTarget(entry.symlink, entry.target, session);
+        linkops::InspectLinkTarget(entry.symlink, entry.target, context.session);
+    EntryOutcome outcome;
     if (state.kind == linkops::PathKind::Unreadable) {
-        session.Log(L"Failed: failed to remove link");
-        return;
+        outcome.outcome = Outcome::RemovalFailed;
+        outcome.reason = FailureReason::Unreadable;
+        return outcome;
     }
     if (state.IsDirectory()) {
-        session.Log(L"Target Directory exists: " + entry.target);
-        return;
+        outcome.outcome = Outcome::KeptTargetExists;
+        return outcome;
     }
-    if (linkops::RemoveLink(entry.symlink, session))
-        session.Log(L"Success: link is removed");
-    else
-        session.Log(L"Failed: failed to remove link");
+    return RemovalOutcome(linkops::RemoveLink(entry.symlink, context));
 }
 
 void RemoveAllLinks(const msistd::CSession& session) {
-    RunDeferredAction(session, EntryAttributes::All, RemoveEntryLink);
+    static const DeferredActionKind removal = {
+        {SymlinkAttribute, TargetAttribute, ReTargetAttribute, ExcludeAttribute}, RemoveEntryLink};
+    RunDeferredAction(session, removal);
 }
 
 }  // namespace

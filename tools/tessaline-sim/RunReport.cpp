@@ -1,5 +1,6 @@
 #include "RunReport.h"
 
+#include "module/EntryOutcome.h"
 #include "platform/posix/WideText.h"
 
 namespace tessalinesim {
@@ -17,6 +18,23 @@ size_t TextStart(const standin::CompactText& line) {
 
 bool TextIs(const standin::CompactText& line, size_t start, std::wstring_view text) {
     return line.size() - start == text.size() && line.HasAt(start, text);
+}
+
+// The outcome the line reports, from the actions' own table of outcome lines.
+bool OutcomeOf(const standin::CompactText& line, size_t start, Outcome& outcome) {
+    for (const OutcomeLine& known : OutcomeLines()) {
+        const std::wstring_view text = known.text;
+        if (text.empty())
+            continue;
+        // A line that names the entry's target goes on after the text.
+        const bool matches =
+            known.namesTarget ? line.HasAt(start, text) : TextIs(line, start, text);
+        if (matches) {
+            outcome = known.outcome;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TextEndsWith(const standin::CompactText& line, size_t start, std::wstring_view end) {
@@ -43,17 +61,38 @@ void RunReport::LogLine(const standin::CompactText& line) {
         out_ << standin::ToUtf8(line.Wide(offset, kPiece));
     out_ << '\n';
     const size_t text = TextStart(line);
-    if (TextIs(line, text, L"Success: link is created"))
-        ++made_;
-    else if (TextIs(line, text, L"Success: link is removed"))
-        ++removed_;
-    else if (TextIs(line, text, L"Success: link is created. Re-Targeted"))
-        ++reTargeted_;
-    else if (line.HasAt(text, L"Failed: "))
+    Outcome outcome;
+    if (OutcomeOf(line, text, outcome))
+        Count(outcome);
+    else if (line.HasAt(text, FailureLineStart))
         ++failed_;
     else if (TextIs(line, text, L"    no enought information. skip.") ||
              TextEndsWith(line, text, L"-> link will NOT be created"))
         ++skipped_;
+}
+
+void RunReport::Count(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Created:
+        ++made_;
+        break;
+    case Outcome::Removed:
+        ++removed_;
+        break;
+    case Outcome::ReTargeted:
+        ++reTargeted_;
+        break;
+    case Outcome::CreationFailed:
+    case Outcome::RemovalFailed:
+    case Outcome::ReTargetFailed:
+        ++failed_;
+        break;
+    case Outcome::KeptTargetExists:
+    case Outcome::NotReTargetable:
+    case Outcome::OldTargetExists:
+    case Outcome::NoNewTarget:
+        break;
+    }
 }
 
 void RunReport::FileLine(const std::wstring& line) {

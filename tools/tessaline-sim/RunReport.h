@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "module/EntryOutcome.h"
 #include "platform/posix/CompactText.h"
 
 namespace tessalinesim {
@@ -37,6 +38,8 @@ public:
     bool AnythingFailed() const;
 
 private:
+    void Count(Outcome outcome);
+
     std::ostream& out_;
     std::ostream& err_;
     unsigned made_ = 0;
