@@ -21,7 +21,8 @@ bool MakeDirectory(std::wstring& buffer, std::wstring::size_type length) {
 
 }  // namespace
 
-bool CreateDirectoryChain(const std::wstring& path, std::vector<std::wstring>* made) {
+bool CreateDirectoryChain(const std::wstring& path, std::vector<std::wstring>* made,
+                          const std::function<bool(const std::wstring& level)>& beforeMaking) {
     // Most links go into a directory that is already there: no copy then.
     if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
         return true;
@@ -40,6 +41,8 @@ bool CreateDirectoryChain(const std::wstring& path, std::vector<std::wstring>* m
         length = separator;
     } while (!Exists(buffer, length));
     for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+        if (beforeMaking && !beforeMaking(buffer.substr(0, *level)))
+            return false;
         if (!MakeDirectory(buffer, *level))
             return false;
         if (made)

@@ -42,7 +42,8 @@ EarlierLink::~EarlierLink() {
     }
 }
 
-bool EarlierLink::MoveAside(const std::wstring& path, const msistd::CSession& session) {
+bool EarlierLink::MoveAside(const std::wstring& path, ChangeContext& context) {
+    const msistd::CSession& session = context.session;
     const std::wstring base = StripTrailingSeparator(path) + KeptEnding;
     std::wstring candidate = base;
     for (int number = 2; InspectPath(candidate).kind != PathKind::Missing; ++number) {
@@ -52,6 +53,12 @@ bool EarlierLink::MoveAside(const std::wstring& path, const msistd::CSession& se
         }
         candidate = base + L"-" + msistd::DecimalText(number);
     }
+    JournalEntry kept;
+    kept.kind = JournalEntry::Kind::EarlierLinkKept;
+    kept.path = StripTrailingSeparator(path);
+    kept.keptPath = candidate;
+    if (!context.AnnounceLinkChange(kept))
+        return false;
     session.Log(L"Keeping the earlier link as " + candidate + L" until the new one is made");
     if (!Move(StripTrailingSeparator(path), candidate, session))
         return false;
@@ -60,13 +67,13 @@ bool EarlierLink::MoveAside(const std::wstring& path, const msistd::CSession& se
     return true;
 }
 
-void EarlierLink::Discard(const msistd::CSession& session) {
+void EarlierLink::Discard(ChangeContext& context) {
     if (keptPath.empty())
         return;
     const std::wstring kept = keptPath;
     keptPath.clear();
-    if (!RemoveLink(kept, session))
-        session.Log(L"Error: Can not remove the earlier link, it stays at " + kept);
+    if (!RemoveLink(kept, context).LinkGone())
+        context.session.Log(L"Error: Can not remove the earlier link, it stays at " + kept);
 }
 
 std::wstring EarlierLink::Keep(const msistd::CSession& session) {

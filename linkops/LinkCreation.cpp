@@ -20,9 +20,9 @@ namespace {
 // they go again, the deepest first, each while it can (something put there
 // since stays, and so does every level above it). Directories that were
 // there before are never touched.
-void RemoveMadeDirectories(const std::vector<std::wstring>& made, const msistd::CSession& session) {
+void RemoveMadeDirectories(const std::vector<std::wstring>& made, ChangeContext& context) {
     for (auto level = made.rbegin(); level != made.rend(); ++level)
-        if (!RemoveEmptyDirectory(*level, session))
+        if (!RemoveEmptyDirectory(*level, context))
             return;
 }
 
@@ -72,7 +72,7 @@ CreationResult CreateLink(const std::wstring& linkPath, const std::wstring& targ
     EarlierLink earlier;
     if (link.kind == PathKind::Link) {
         session.Log(L"Remove Current Link before create it again with new target");
-        if (!earlier.MoveAside(linkPath, session))
+        if (!earlier.MoveAside(linkPath, context))
             return Ended(result, CreationResult::Status::Refused);
     }
 
@@ -82,12 +82,28 @@ CreationResult CreateLink(const std::wstring& linkPath, const std::wstring& targ
     // this link and every later try.
     const std::wstring parent = ParentPath(StripTrailingSeparator(linkPath));
     std::vector<std::wstring> madeDirectories;
-    CreateDirectoryChain(parent, &madeDirectories);
+    bool journaled = true;
+    CreateDirectoryChain(parent, &madeDirectories, [&](const std::wstring& level) {
+        JournalEntry made;
+        made.kind = JournalEntry::Kind::DirectoryMade;
+        made.path = level;
+        return journaled = context.Announce(made);
+    });
     // The levels made just now were not there to be checked: they are
     // checked now, before a link goes below them.
     if (check.MissingLevelEnd() <= parent.size() && !check.Allows(parent)) {
         earlier.PutBack(session);
         return Ended(result, CreationResult::Status::Refused);
+    }
+    JournalEntry made;
+    made.kind = JournalEntry::Kind::LinkMade;
+    made.path = linkPath;
+    made.target = targetPath;
+    made.directoryLink = target.IsDirectory();
+    if (!journaled || !context.Announce(made)) {
+        earlier.PutBack(session);
+        RemoveMadeDirectories(madeDirectories, context);
+        return Ended(result, CreationResult::Status::NotJournaled);
     }
     bool created = false;
     if (target.IsDirectory()) {
@@ -108,13 +124,13 @@ CreationResult CreateLink(const std::wstring& linkPath, const std::wstring& targ
     }
     if (!created) {
         earlier.PutBack(session);
-        RemoveMadeDirectories(madeDirectories, session);
+        RemoveMadeDirectories(madeDirectories, context);
         return Ended(result, CreationResult::Status::NotMade);
     }
     if (context.keepEarlierLinks)
         result.keptEarlierLink = earlier.Keep(session);
     else
-        earlier.Discard(session);
+        earlier.Discard(context);
     return Ended(result, CreationResult::Status::Created);
 }
 

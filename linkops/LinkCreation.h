@@ -18,6 +18,7 @@ struct CreationResult {
         Refused,        // an earlier link could not be moved aside, or the path
                         // leads through a link an ordinary user could have made
         NotMade,        // the system did not make the link: all is as before
+        NotJournaled,   // the run's journal could not be written: all is as before
     };
     Status status = Status::NotMade;
     bool directoryLink = false;  // the kind the link was made as

@@ -13,10 +13,18 @@ namespace {
 
 // Where the climb of emptied directories ends without removing: a reparse
 // point (a link or a junction: removing one would take the link, whatever
-// its target holds), a drive or share root, or a standard system folder.
-bool EndsTheClimb(const std::wstring& directory, DWORD attributes) {
-    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || IsVolumeRoot(directory) ||
-           IsSystemFolder(directory);
+// its target holds), a drive or share root, a standard system folder, or a
+// level the context keeps.
+bool EndsTheClimb(const std::wstring& directory, DWORD attributes, const ClimbLimits& limits) {
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || IsVolumeRoot(directory) ||
+        IsSystemFolder(directory))
+        return true;
+    if (!limits.boundary.empty() && !IsBelow(directory, limits.boundary))
+        return true;
+    for (const std::wstring& kept : limits.keptFolders)
+        if (SamePath(directory, kept))
+            return true;
+    return false;
 }
 
 RemovalResult Ended(RemovalResult& result, RemovalResult::Status status) {
@@ -26,7 +34,7 @@ RemovalResult Ended(RemovalResult& result, RemovalResult::Status status) {
 
 }  // namespace
 
-RemovalResult RemoveLink(const std::wstring& linkPath, ChangeContext& context) {
+RemovalResult RemoveLink(const std::wstring& linkPath, ChangeContext& context, Climb climb) {
     const msistd::CSession& session = context.session;
     RemovalResult result;
     PathState link = InspectPath(linkPath);
@@ -57,6 +65,11 @@ RemovalResult RemoveLink(const std::wstring& linkPath, ChangeContext& context) {
         break;
     }
 
+    JournalEntry removal;
+    removal.kind = JournalEntry::Kind::LinkRemoved;
+    removal.path = linkPath;
+    if (!context.AnnounceLinkChange(removal))
+        return Ended(result, RemovalResult::Status::NotJournaled);
     session.Log(L"Removing link: " + linkPath);
     bool removed = false;
     std::wstring climbStart;
@@ -74,7 +87,8 @@ RemovalResult RemoveLink(const std::wstring& linkPath, ChangeContext& context) {
         session.Log(L"DeleteFile return code: " + msistd::SystemMessageText(lastError));
         climbStart = linkPath;
     }
-    RemoveEmptyDirectories(ParentPath(climbStart), session);
+    if (climb == Climb::EmptiedDirectories)
+        RemoveEmptyDirectories(ParentPath(climbStart), context);
     return Ended(result,
                  removed ? RemovalResult::Status::Removed : RemovalResult::Status::NotRemoved);
 }
@@ -84,19 +98,24 @@ bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
     return RemoveLink(linkPath, context).LinkGone();
 }
 
-bool RemoveEmptyDirectory(const std::wstring& directory, const msistd::CSession& session) {
+bool RemoveEmptyDirectory(const std::wstring& directory, ChangeContext& context) {
     const DWORD attributes = GetFileAttributesW(directory.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || EndsTheClimb(directory, attributes) ||
-        RemoveDirectoryW(directory.c_str()) == 0)
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        EndsTheClimb(directory, attributes, context.limits))
         return false;
-    session.Log(L"Remove Path: removed directory: " + directory);
+    JournalEntry removal;
+    removal.kind = JournalEntry::Kind::DirectoryRemoved;
+    removal.path = directory;
+    if (!context.Announce(removal) || RemoveDirectoryW(directory.c_str()) == 0)
+        return false;
+    context.session.Log(L"Remove Path: removed directory: " + directory);
     return true;
 }
 
-void RemoveEmptyDirectories(const std::wstring& path, const msistd::CSession& session) {
+void RemoveEmptyDirectories(const std::wstring& path, ChangeContext& context) {
     // A path without a backslash is its own parent; it is gone once removed,
     // so the next step ends the climb.
-    for (std::wstring directory = path; RemoveEmptyDirectory(directory, session);
+    for (std::wstring directory = path; RemoveEmptyDirectory(directory, context);
          directory = ParentPath(directory)) {
     }
 }

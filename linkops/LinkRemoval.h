@@ -17,6 +17,7 @@ struct RemovalResult {
         Unreadable,    // the path could not be read
         Refused,       // the link is, or lies beyond, a link an ordinary user could have made
         NotRemoved,    // the system refused the removal
+        NotJournaled,  // the run's journal could not be written: the link stays
     };
     Status status = Status::NotRemoved;
 
@@ -30,19 +31,23 @@ struct RemovalResult {
 // is, or is reached through, a link that an ordinary user could have made
 // (RedirectionCheck.h). Every step goes to
 // the context's log.
-RemovalResult RemoveLink(const std::wstring& linkPath, ChangeContext& context);
+// With Climb::None the directories above stay, emptied or not.
+enum class Climb { EmptiedDirectories, None };
+RemovalResult RemoveLink(const std::wstring& linkPath, ChangeContext& context,
+                         Climb climb = Climb::EmptiedDirectories);
 
 // The same with a context of its own; true when the link is gone or was
 // never there.
 bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session);
 
 // Removes `directory` when it is an empty directory that is no link or
-// junction, drive or share root, nor standard folder, and logs it; false,
-// with nothing touched and nothing logged, otherwise.
-bool RemoveEmptyDirectory(const std::wstring& directory, const msistd::CSession& session);
+// junction, drive or share root, nor standard folder, and lies within the
+// context's limits, journaled first; logs it. False, with nothing removed
+// and nothing logged, otherwise.
+bool RemoveEmptyDirectory(const std::wstring& directory, ChangeContext& context);
 
 // Removes `path` and then each parent in turn while RemoveEmptyDirectory lets
 // it go; stops silently at the first that stays.
-void RemoveEmptyDirectories(const std::wstring& path, const msistd::CSession& session);
+void RemoveEmptyDirectories(const std::wstring& path, ChangeContext& context);
 
 }  // namespace linkops

@@ -119,4 +119,11 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
     return true;
 }
 
+bool IsBelow(const std::wstring& path, const std::wstring& folder) {
+    const std::wstring inside = StripTrailingSeparator(folder);
+    const std::wstring candidate = StripTrailingSeparator(path);
+    return candidate.size() > inside.size() + 1 && IsSeparator(candidate[inside.size()]) &&
+           SamePath(candidate.substr(0, inside.size()), inside);
+}
+
 }  // namespace linkops

@@ -42,4 +42,8 @@ bool IsVolumeRoot(const std::wstring& path);
 // regard to case, one trailing backslash of either ignored.
 bool SamePath(const std::wstring& a, const std::wstring& b);
 
+// Whether `path` lies inside `folder`, below it and not the folder itself,
+// compared as SamePath compares.
+bool IsBelow(const std::wstring& path, const std::wstring& folder);
+
 }  // namespace linkops

@@ -2,13 +2,6 @@
 
 namespace {
 
-EntryOutcome Failed(Outcome outcome, FailureReason reason) {
-    EntryOutcome failed;
-    failed.outcome = outcome;
-    failed.reason = reason;
-    return failed;
-}
-
 FailureReason ReasonOf(linkops::CreationResult::Status status) {
     using Status = linkops::CreationResult::Status;
     switch (status) {
@@ -20,6 +13,8 @@ FailureReason ReasonOf(linkops::CreationResult::Status status) {
         return FailureReason::Unreadable;
     case Status::Refused:
         return FailureReason::Refused;
+    case Status::NotJournaled:
+        return FailureReason::NotJournaled;
     case Status::Created:
     case Status::NotMade:
         break;
@@ -36,6 +31,8 @@ FailureReason ReasonOf(linkops::RemovalResult::Status status) {
         return FailureReason::Unreadable;
     case Status::Refused:
         return FailureReason::Refused;
+    case Status::NotJournaled:
+        return FailureReason::NotJournaled;
     case Status::Removed:
     case Status::NothingThere:
     case Status::NotRemoved:
@@ -46,10 +43,17 @@ FailureReason ReasonOf(linkops::RemovalResult::Status status) {
 
 }  // namespace
 
+EntryOutcome PlainOutcome(Outcome outcome, FailureReason reason) {
+    EntryOutcome plain;
+    plain.outcome = outcome;
+    plain.reason = reason;
+    return plain;
+}
+
 EntryOutcome CreationOutcome(const linkops::CreationResult& result, const std::wstring& target,
                              Outcome made, Outcome failed) {
     if (!result.Created())
-        return Failed(failed, ReasonOf(result.status));
+        return PlainOutcome(failed, ReasonOf(result.status));
     EntryOutcome outcome;
     outcome.outcome = made;
     outcome.target = target;
@@ -60,26 +64,30 @@ EntryOutcome CreationOutcome(const linkops::CreationResult& result, const std::w
 
 EntryOutcome RemovalOutcome(const linkops::RemovalResult& result) {
     if (!result.LinkGone())
-        return Failed(Outcome::RemovalFailed, ReasonOf(result.status));
+        return PlainOutcome(Outcome::RemovalFailed, ReasonOf(result.status));
     EntryOutcome outcome;
     outcome.outcome = Outcome::Removed;
     return outcome;
 }
 
 const std::vector<OutcomeLine>& OutcomeLines() {
+    using Naming = OutcomeLine::Naming;
     static const std::vector<OutcomeLine> lines = {
-        {Outcome::Created, L"Success: link is created", false},
-        {Outcome::CreationFailed, L"Failed: failed to create link", false},
-        {Outcome::Removed, L"Success: link is removed", false},
-        {Outcome::RemovalFailed, L"Failed: failed to remove link", false},
-        {Outcome::KeptTargetExists, L"Target Directory exists: ", true},
-        {Outcome::ReTargeted, L"Success: link is created. Re-Targeted", false},
-        {Outcome::ReTargetFailed, L"Failed: failed to create (Re-Target) link", false},
-        {Outcome::NotReTargetable, L"", false},
+        {Outcome::Created, L"Success: link is created", Naming::Nothing},
+        {Outcome::CreationFailed, L"Failed: failed to create link", Naming::Nothing},
+        {Outcome::Removed, L"Success: link is removed", Naming::Nothing},
+        {Outcome::RemovalFailed, L"Failed: failed to remove link", Naming::Nothing},
+        {Outcome::KeptTargetExists, L"Target Directory exists: ", Naming::Target},
+        {Outcome::KeptChanged, L"The link changed since it was made, it stays: ", Naming::Link},
+        {Outcome::KeptOtherProduct, L"Another product made the link since, it stays: ",
+         Naming::Link},
+        {Outcome::ReTargeted, L"Success: link is created. Re-Targeted", Naming::Nothing},
+        {Outcome::ReTargetFailed, L"Failed: failed to create (Re-Target) link", Naming::Nothing},
+        {Outcome::NotReTargetable, L"", Naming::Nothing},
         {Outcome::OldTargetExists,
          L"Old target exists. No need to re-map this link. Continue processing with the next link",
-         false},
-        {Outcome::NoNewTarget, L"", false},
+         Naming::Nothing},
+        {Outcome::NoNewTarget, L"", Naming::Nothing},
     };
     return lines;
 }
@@ -89,8 +97,10 @@ std::wstring OutcomeLogLine(const EntryOutcome& outcome, const LinkEntry& entry)
         if (line.outcome != outcome.outcome)
             continue;
         std::wstring text = line.text;
-        if (line.namesTarget)
+        if (line.naming == OutcomeLine::Naming::Target)
             text += entry.target;
+        else if (line.naming == OutcomeLine::Naming::Link)
+            text += entry.symlink;
         return text;
     }
     return std::wstring();

@@ -18,6 +18,8 @@ enum class Outcome {
     Removed,           // RemoveLinks: the link is gone, or was never there
     RemovalFailed,     // RemoveLinks: it stays; the lines before say why
     KeptTargetExists,  // RemoveLinks: its target directory is still there, so the link stays
+    KeptChanged,       // a remembered link that no longer points where it was made to point stays
+    KeptOtherProduct,  // RemoveLinks: another product of the family made the link since: it stays
     ReTargeted,      // ReTargetLinks: the link points at the newest directory beside the old target
     ReTargetFailed,  // ReTargetLinks: the link is as it was; the lines before say why
     NotReTargetable,  // ReTargetLinks: the entry does not allow it
@@ -33,6 +35,7 @@ enum class FailureReason {
     Unreadable,     // a path could not be read
     Refused,        // a link an ordinary user could have made is on the way
     SystemRefused,  // the system did not make or remove the link
+    NotJournaled,   // the run's journal could not be written: nothing was changed
 };
 
 struct EntryOutcome {
@@ -42,6 +45,9 @@ struct EntryOutcome {
     bool directoryLink = false;    // Created, ReTargeted: the kind it was made as
     std::wstring keptEarlierLink;  // Created, ReTargeted: where the link it replaced is kept
 };
+
+// An outcome that carries nothing besides its kind and reason.
+EntryOutcome PlainOutcome(Outcome outcome, FailureReason reason = FailureReason::None);
 
 // The outcome of a creation that made `made` (Created or ReTargeted) when
 // the link stands, else `failed`, with the reason; `target` is what the link
@@ -53,12 +59,13 @@ EntryOutcome CreationOutcome(const linkops::CreationResult& result, const std::w
 // with the reason.
 EntryOutcome RemovalOutcome(const linkops::RemovalResult& result);
 
-// The line that reports an outcome: its text, and whether the entry's target
-// follows the text. An outcome whose text is empty has no line of its own.
+// The line that reports an outcome: its text, and what of the entry follows
+// it. An outcome whose text is empty has no line of its own.
 struct OutcomeLine {
+    enum class Naming { Nothing, Target, Link };
     Outcome outcome;
     const wchar_t* text;
-    bool namesTarget;
+    Naming naming;
 };
 
 // One row for each outcome.

@@ -10,6 +10,9 @@ struct LinkEntry {
     std::wstring target;     // path the link points to, the same treatment
     std::wstring re_target;  // ReTarget_ as read: a decimal switch, not 0 allows re-targeting
     std::wstring exclude;    // Exclude_ as read: directory names separated by "|"
+    // The deepest level of the link's path that stood when the run was
+    // scheduled: what the product did not make. Empty when not known.
+    std::wstring existing;
 };
 
 // An attribute of an `entry` element of the link list, with the LinkEntry
@@ -23,7 +26,8 @@ inline constexpr LinkEntryAttribute SymlinkAttribute = {L"symlink", &LinkEntry::
 inline constexpr LinkEntryAttribute TargetAttribute = {L"target", &LinkEntry::target};
 inline constexpr LinkEntryAttribute ReTargetAttribute = {L"re_target", &LinkEntry::re_target};
 inline constexpr LinkEntryAttribute ExcludeAttribute = {L"exclude", &LinkEntry::exclude};
+inline constexpr LinkEntryAttribute ExistingAttribute = {L"existing", &LinkEntry::existing};
 
 // Every attribute of an entry, in the order the writer writes them.
-inline constexpr std::array<LinkEntryAttribute, 4> LinkEntryAttributes = {
-    {SymlinkAttribute, TargetAttribute, ReTargetAttribute, ExcludeAttribute}};
+inline constexpr std::array<LinkEntryAttribute, 5> LinkEntryAttributes = {
+    {SymlinkAttribute, TargetAttribute, ReTargetAttribute, ExcludeAttribute, ExistingAttribute}};

@@ -17,6 +17,10 @@ bool LinkListReader::Open(const msistd::CSession& session, const std::wstring& t
     return true;
 }
 
+std::optional<std::wstring> LinkListReader::RootValue(const std::wstring& name) const {
+    return root.AttributeText(name);
+}
+
 long LinkListReader::Count() const {
     return root.ChildCount();
 }

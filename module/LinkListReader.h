@@ -20,6 +20,10 @@ public:
     // that failed has been logged to `session`.
     bool Open(const msistd::CSession& session, const std::wstring& text);
 
+    // The value of attribute `name` of the root element; absent when it
+    // has none.
+    std::optional<std::wstring> RootValue(const std::wstring& name) const;
+
     // The number of child nodes of the root, asked of the document at every
     // call; -1 when the document cannot answer.
     long Count() const;

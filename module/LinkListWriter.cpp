@@ -26,23 +26,30 @@ bool LinkListWriter::Create(const msistd::CSession& session) {
     return true;
 }
 
+bool LinkListWriter::SetRootAttribute(const std::wstring& name, const std::wstring& value) {
+    xmldom::Attribute attribute = document.CreateAttribute(name);
+    return attribute && attribute.SetValue(value) && links.SetAttributeNode(attribute);
+}
+
 bool LinkListWriter::Add(const LinkEntry& entry) {
     xmldom::Node element = document.CreateElement(L"entry");
     if (!element)
         return false;
 
+    // The last attribute only when it is known.
+    const size_t count = LinkEntryAttributes.size() - (entry.existing.empty() ? 1 : 0);
     std::array<xmldom::Attribute, LinkEntryAttributes.size()> attributes;
-    for (size_t i = 0; i < attributes.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         attributes[i] = document.CreateAttribute(LinkEntryAttributes[i].name);
         if (!attributes[i])
             return false;
     }
-    for (size_t i = 0; i < attributes.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (!attributes[i].SetValue(entry.*LinkEntryAttributes[i].field))
             return false;
     }
-    for (xmldom::Attribute& attribute : attributes) {
-        if (!element.SetAttributeNode(attribute))
+    for (size_t i = 0; i < count; ++i) {
+        if (!element.SetAttributeNode(attributes[i]))
             return false;
     }
     return links.AppendChild(element);

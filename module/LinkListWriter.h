@@ -23,9 +23,14 @@ public:
     // cannot be had; the failure has been logged to `session`.
     bool Create(const msistd::CSession& session);
 
-    // Appends one `entry` element carrying the four fields of `entry`, in
-    // the order symlink, target, re_target, exclude. False when a DOM call
-    // failed; the list is then unchanged (the element is attached last).
+    // Gives the `links` element the attribute `name` with `value`. False
+    // when a DOM call failed.
+    bool SetRootAttribute(const std::wstring& name, const std::wstring& value);
+
+    // Appends one `entry` element carrying the fields of `entry`, in the
+    // order symlink, target, re_target, exclude, and existing when it is not
+    // empty. False when a DOM call failed; the list is then unchanged (the
+    // element is attached last).
     bool Add(const LinkEntry& entry);
 
     // Logs the text of the `links` element and writes it into the six

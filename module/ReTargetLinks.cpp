@@ -18,37 +18,34 @@ bool IsReTargetable(const std::wstring& reTarget) {
     return std::wcstol(reTarget.c_str(), nullptr, 10) != 0;
 }
 
-EntryOutcome Plain(Outcome outcome, FailureReason reason = FailureReason::None) {
-    EntryOutcome plain;
-    plain.outcome = outcome;
-    plain.reason = reason;
-    return plain;
-}
-
-EntryOutcome ReTargetEntryLink(const LinkEntry& entry, linkops::ChangeContext& context) {
+EntryOutcome ReTargetEntryLink(const LinkEntry& entry, EntryWork& work) {
+    linkops::ChangeContext& context = work.changes;
     if (!IsReTargetable(entry.re_target))
-        return Plain(Outcome::NotReTargetable);
+        return PlainOutcome(Outcome::NotReTargetable);
     // Only the old target counts: the link itself is not looked at. One
     // that cannot be read may well be there: the link stays.
     const linkops::PathState state =
         linkops::InspectLinkTarget(entry.symlink, entry.target, context.session);
     if (state.kind == linkops::PathKind::Unreadable)
-        return Plain(Outcome::ReTargetFailed, FailureReason::Unreadable);
+        return PlainOutcome(Outcome::ReTargetFailed, FailureReason::Unreadable);
     if (state.Exists())
-        return Plain(Outcome::OldTargetExists);
+        return PlainOutcome(Outcome::OldTargetExists);
     // The search logs why it found nothing.
     const std::wstring newTarget =
         linkops::SearchNewTarget(entry.symlink, entry.target, entry.exclude, context.session);
     if (newTarget.empty())
-        return Plain(Outcome::NoNewTarget);
+        return PlainOutcome(Outcome::NoNewTarget);
     return CreationOutcome(linkops::CreateLink(entry.symlink, newTarget, context), newTarget,
                            Outcome::ReTargeted, Outcome::ReTargetFailed);
 }
 
 void ReTargetAllLinks(const msistd::CSession& session) {
     static const DeferredActionKind reTargeting = {
+        JournalRole::ReTargeting,
+        JournalRole::ReTargeting,
         {SymlinkAttribute, TargetAttribute, ReTargetAttribute, ExcludeAttribute},
-        ReTargetEntryLink};
+        ReTargetEntryLink,
+        nullptr};
     RunDeferredAction(session, reTargeting);
 }
 

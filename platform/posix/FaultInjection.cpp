@@ -43,16 +43,19 @@ const std::vector<std::string>& FaultableFunctions() {
     // since a fault planted on one is dropped, not kept (Kernel32Errors.h).
     static const std::vector<std::string> names = {
         "CloseHandle",
+        "CoCreateGuid",
         "CoCreateInstance",
         "ConvertSidToStringSidW",
         "CreateDirectoryW",
         "CreateFileW",
         "CreateSymbolicLinkW",
         "DeleteFileW",
+        "DeviceIoControl",
         "EqualSid",
         "FindClose",
         "FindFirstFileW",
         "FindNextFileW",
+        "FlushFileBuffers",
         "FormatMessageW",
         "GetCurrentProcess",
         "GetCurrentThread",
@@ -62,6 +65,7 @@ const std::vector<std::string>& FaultableFunctions() {
         "GetModuleHandleW",
         "GetProcAddress",
         "GetSecurityInfo",
+        "GetSystemWindowsDirectoryW",
         "GetTokenInformation",
         "IXMLDOMAttribute::put_value",
         "IXMLDOMDocument::createAttribute",
@@ -79,6 +83,7 @@ const std::vector<std::string>& FaultableFunctions() {
         "MsiEvaluateConditionW",
         "MsiFormatRecordW",
         "MsiGetActiveDatabase",
+        "MsiGetMode",
         "MsiGetPropertyW",
         "MsiProcessMessage",
         "MsiRecordGetFieldCount",
@@ -91,10 +96,12 @@ const std::vector<std::string>& FaultableFunctions() {
         "OpenProcessToken",
         "OpenThreadToken",
         "OutputDebugStringW",
+        "ReadFile",
         "RemoveDirectoryW",
         "SetLastError",
         "VerSetConditionMask",
         "VerifyVersionInfoW",
+        "WriteFile",
     };
     return names;
 }

@@ -10,6 +10,7 @@
 #include "FileSystemStandIn.h"
 #include "Kernel32Api.h"
 #include "Kernel32Errors.h"
+#include "FileSystemDataFiles.h"
 #include "KernelObjects.h"
 #include "LocalMemory.h"
 #include "SecurityIdentifiers.h"
@@ -54,17 +55,21 @@ bool SetOwner(const std::string& posixPath, const std::string& ownerSid) {
 
 }  // namespace standin
 
-// Offers only what reading an owner needs: OPEN_EXISTING with
+// Offers what reading an owner or a reparse point needs: OPEN_EXISTING with
 // FILE_FLAG_OPEN_REPARSE_POINT, so that a link is opened itself and never
-// followed; any other use fails with ERROR_INVALID_PARAMETER. A directory
-// opens only with FILE_FLAG_BACKUP_SEMANTICS, as on Windows. Access and
-// sharing are not modelled.
-extern "C" HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD /*desiredAccess*/, DWORD /*shareMode*/,
+// followed; and, asked for GENERIC_READ, GENERIC_WRITE or FILE_APPEND_DATA,
+// a data file (FileSystemDataFiles.cpp). Any other use fails with
+// ERROR_INVALID_PARAMETER. A directory opens only with
+// FILE_FLAG_BACKUP_SEMANTICS, as on Windows. Sharing is not modelled.
+extern "C" HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD desiredAccess, DWORD /*shareMode*/,
                                      LPSECURITY_ATTRIBUTES /*security*/, DWORD creationDisposition,
                                      DWORD flagsAndAttributes, HANDLE templateFile) {
     using namespace standin;
     if (FailsByInjection("CreateFileW", ERROR_ACCESS_DENIED))
         return INVALID_HANDLE_VALUE;
+    if (IsDataFileAccess(desiredAccess))
+        return OpenDataFile(path, desiredAccess, creationDisposition, flagsAndAttributes,
+                            templateFile);
     if (creationDisposition != OPEN_EXISTING || templateFile ||
         (flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) == 0)
         return FailOpen(ERROR_INVALID_PARAMETER);
@@ -82,6 +87,7 @@ extern "C" HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD /*desiredAccess*/, DWOR
     KernelObject object;
     object.kind = KernelObject::Kind::File;
     SidFromText(OwnerOf(resolved.posix, entry.status), object.sid);
+    object.posixPath = resolved.posix;
     HANDLE handle = OpenKernelObject(object);
     if (!handle)
         return FailOpen(ERROR_NOT_ENOUGH_MEMORY);

@@ -154,6 +154,27 @@ std::string MappedDirectory(wchar_t letter) {
     return MappedVolume(std::wstring(1, Upper(letter)) + L":");
 }
 
+std::wstring WindowsPathOf(const std::string& posixPath) {
+    VolumeMap& volumes = Volumes();
+    std::lock_guard<std::mutex> guard(volumes.lock);
+    const std::pair<const std::wstring, std::string>* best = nullptr;
+    for (const auto& volume : volumes.directories) {
+        const std::string& directory = volume.second;
+        const bool inside = posixPath.compare(0, directory.size(), directory) == 0 &&
+                            (posixPath.size() == directory.size() ||
+                             posixPath[directory.size()] == '/' || directory == "/");
+        if (inside && (!best || directory.size() > best->second.size()))
+            best = &volume;
+    }
+    if (!best)
+        return std::wstring();
+    std::wstring rest = FromUtf8(posixPath.substr(best->second == "/" ? 0 : best->second.size()));
+    for (wchar_t& c : rest)
+        if (c == L'/')
+            c = L'\\';
+    return best->first + (rest.empty() ? L"\\" : rest);
+}
+
 ResolvedPath ResolveWindowsPath(const std::wstring& windowsPath) {
     ResolvedPath resolved;
     std::wstring key;

@@ -22,6 +22,11 @@ struct ResolvedPath {
 
 ResolvedPath ResolveWindowsPath(const std::wstring& windowsPath);
 
+// The Windows path of a POSIX path inside a mapped volume ("<dir of C>/a/b"
+// -> "C:\a\b"; a share by its upper-cased name); empty when no mapped volume
+// holds it.
+std::wstring WindowsPathOf(const std::string& posixPath);
+
 // Resolves the path argument of a kernel32 call; when it names nothing this
 // stand-in can reach (null, relative, unmapped drive) sets the last error to
 // ERROR_PATH_NOT_FOUND and answers false.

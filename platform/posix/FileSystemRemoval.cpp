@@ -85,7 +85,8 @@ extern "C" BOOL WINAPI MoveFileExW(LPCWSTR existingPath, LPCWSTR newPath, DWORD 
     ResolvedPath to;
     if (!ResolveForCall(newPath, to))
         return FALSE;
-    if ((flags & ~MOVEFILE_REPLACE_EXISTING) != 0)
+    // Write-through changes when the call returns, not what it does.
+    if ((flags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) != 0)
         return Fail(ERROR_INVALID_PARAMETER);
     if (from.driveRoot || to.driveRoot)
         return Fail(ERROR_ACCESS_DENIED);

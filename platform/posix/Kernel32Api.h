@@ -20,10 +20,21 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName);
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
 
 // Opens an existing entry itself (FILE_FLAG_OPEN_REPARSE_POINT: a link is
-// not followed) so that its owner can be read; see FileSystemStandIn.h.
+// not followed) so that its owner or its reparse point can be read, or a
+// data file to read or write; see FileSystemStandIn.h.
 HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD desiredAccess, DWORD shareMode,
                           LPSECURITY_ATTRIBUTES security, DWORD creationDisposition,
                           DWORD flagsAndAttributes, HANDLE templateFile);
+// A data file (FileSystemStandIn.h): read, written at its end, flushed.
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, DWORD* bytesRead,
+                     LPOVERLAPPED overlapped);
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, DWORD* bytesWritten,
+                      LPOVERLAPPED overlapped);
+BOOL WINAPI FlushFileBuffers(HANDLE file);
+// Offers FSCTL_GET_REPARSE_POINT on a handle CreateFileW opened.
+BOOL WINAPI DeviceIoControl(HANDLE device, DWORD controlCode, LPVOID inBuffer, DWORD inBufferSize,
+                            LPVOID outBuffer, DWORD outBufferSize, DWORD* bytesReturned,
+                            LPOVERLAPPED overlapped);
 // Closes a file or access-token handle.
 BOOL WINAPI CloseHandle(HANDLE object);
 
@@ -36,6 +47,9 @@ BOOL WINAPI FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data);
 BOOL WINAPI FindClose(HANDLE find);
 
 DWORD WINAPI GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size);
+
+// The Windows folder of the system (FileSystemStandIn.h).
+UINT WINAPI GetSystemWindowsDirectoryW(LPWSTR buffer, UINT size);
 
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD code);

@@ -1,8 +1,11 @@
 // The kernel objects the stand-ins open for the library: entries opened by
-// CreateFileW and access tokens. A handle is the address of its object in
+// CreateFileW (to read their owner or reparse point, or as data files) and
+// access tokens. A handle is the address of its object in
 // one table; CloseHandle releases it, and tests can ask how many are open
 // (FileSystemStandIn.h).
 #pragma once
+
+#include <string>
 
 #include "SecurityIdentifiers.h"
 #include "WinTypes.h"
@@ -10,9 +13,14 @@
 namespace standin {
 
 struct KernelObject {
-    enum class Kind { File, Token } kind = Kind::File;
+    enum class Kind { File, DataFile, Token } kind = Kind::File;
     SidBytes sid;           // File: its owner; Token: its user
     bool elevated = false;  // Token: what TokenElevation answers
+    std::string posixPath;  // File: the entry opened
+    // DataFile: the open POSIX file, closed with the handle; -1 for a link
+    // opened itself, which reads as empty and takes no writes.
+    int descriptor = -1;
+    bool writable = false;  // DataFile
 };
 
 // A new handle to a copy of `object`; null when memory runs out.

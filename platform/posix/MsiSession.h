@@ -12,6 +12,7 @@
 
 #include "CompactText.h"
 #include "FormatAndCondition.h"
+#include "InstallerStandIn.h"
 #include "MsiDatabase.h"
 
 namespace standin {
@@ -25,6 +26,9 @@ public:
         : kind_(kind), database_(std::move(database)) {}
 
     Kind SessionKind() const { return kind_; }
+    // The part of the execution script a deferred session runs in.
+    ScriptPart Part() const;
+    void SetPart(ScriptPart part);
     // Null for a deferred session or one built without a database.
     std::shared_ptr<MsiDatabase> Database() const { return database_; }
 
@@ -54,6 +58,7 @@ public:
 
 private:
     const Kind kind_;
+    ScriptPart part_ = ScriptPart::Script;
     const std::shared_ptr<MsiDatabase> database_;
     mutable std::mutex lock_;
     std::map<std::wstring, std::shared_ptr<const CompactText>> properties_;

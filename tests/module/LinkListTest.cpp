@@ -27,8 +27,8 @@ protected:
     MSIHANDLE handle = 0;
 };
 
-const LinkEntry First = {L"C:\\one", L"C:\\a", L"1", L"x|y"};
-const LinkEntry Second = {L"C:\\two", L"C:\\b", L"", L""};
+const LinkEntry First = {L"C:\\one", L"C:\\a", L"1", L"x|y", L""};
+const LinkEntry Second = {L"C:\\two", L"C:\\b", L"", L"", L""};
 const wchar_t* const SecondXml =
     L"<entry symlink=\"C:\\two\" target=\"C:\\b\" re_target=\"\" exclude=\"\"/>";
 

@@ -27,8 +27,9 @@ bool OutcomeOf(const standin::CompactText& line, size_t start, Outcome& outcome)
         if (text.empty())
             continue;
         // A line that names the entry's target goes on after the text.
-        const bool matches =
-            known.namesTarget ? line.HasAt(start, text) : TextIs(line, start, text);
+        const bool matches = known.naming != OutcomeLine::Naming::Nothing
+                                 ? line.HasAt(start, text)
+                                 : TextIs(line, start, text);
         if (matches) {
             outcome = known.outcome;
             return true;
@@ -88,6 +89,8 @@ void RunReport::Count(Outcome outcome) {
         ++failed_;
         break;
     case Outcome::KeptTargetExists:
+    case Outcome::KeptChanged:
+    case Outcome::KeptOtherProduct:
     case Outcome::NotReTargetable:
     case Outcome::OldTargetExists:
     case Outcome::NoNewTarget:

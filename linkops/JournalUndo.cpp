@@ -1,0 +1,139 @@
+#include "linkops/JournalUndo.h"
+
+#include "linkops/DataFile.h"
+#include "linkops/LinkRemoval.h"
+#include "linkops/LinkTarget.h"
+#include "linkops/PathState.h"
+#include "linkops/RedirectionCheck.h"
+#include "linkops/SymbolicLinkFunction.h"
+#include "platform/Platform.h"
+#include "sources/stdInstallLib/SystemMessageText.h"
+
+namespace linkops {
+
+namespace {
+
+// Whether nothing stands at `path`.
+bool Free(const std::wstring& path) {
+    return InspectPath(path).kind == PathKind::Missing;
+}
+
+// The system's answer for a change, read at once and logged after `call`.
+void LogAnswer(const wchar_t* call, const msistd::CSession& session) {
+    const DWORD lastError = GetLastError();
+    session.Log(std::wstring(call) + L" return code: " + msistd::SystemMessageText(lastError));
+}
+
+void UndoLinkMade(const JournalEntry& made, ChangeContext& context) {
+    if (!LinkPointsAt(made.path, made.target)) {
+        if (!Free(made.path))
+            context.session.Log(L"Rollback: leaving " + made.path +
+                                L": it is not the link this run made");
+        return;
+    }
+    context.session.Log(L"Rollback: removing the link this run made: " + made.path);
+    RemoveLink(made.path, context, Climb::None);
+}
+
+void UndoEarlierLinkKept(const JournalEntry& kept, ChangeContext& context) {
+    if (!LinkPointsAt(kept.keptPath, kept.target))
+        return;  // put back already, or never moved
+    const msistd::CSession& session = context.session;
+    RedirectionCheck check(session);
+    if (!Free(kept.path) || !check.Allows(kept.path)) {
+        session.Log(L"Rollback: the earlier link stays at " + kept.keptPath + L": " + kept.path +
+                    L" is taken");
+        return;
+    }
+    session.Log(L"Rollback: putting the earlier link back: " + kept.path);
+    SetLastError(ERROR_SUCCESS);
+    const bool moved = MoveFileExW(kept.keptPath.c_str(), kept.path.c_str(), 0) != 0;
+    LogAnswer(L"MoveFile", session);
+    if (moved)
+        session.Log(L"The earlier link is restored: " + kept.path);
+}
+
+void UndoDirectoryMade(const JournalEntry& made, ChangeContext& context) {
+    if (Free(made.path))
+        return;
+    RedirectionCheck check(context.session);
+    if (!check.Allows(made.path) || !RemoveEmptyDirectory(made.path, context))
+        context.session.Log(L"Rollback: the directory this run made stays: " + made.path);
+}
+
+void UndoLinkRemoved(const JournalEntry& removed, ChangeContext& context) {
+    const msistd::CSession& session = context.session;
+    RedirectionCheck check(session);
+    if (!Free(removed.path) || !check.Allows(removed.path)) {
+        session.Log(L"Rollback: " + removed.path +
+                    L" is taken, the link this run removed is not made again");
+        return;
+    }
+    session.Log(L"Rollback: making again the link this run removed: " + removed.path);
+    SetLastError(ERROR_SUCCESS);
+    CallCreateSymbolicLink(removed.path, removed.target,
+                           removed.directoryLink ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
+    LogAnswer(L"CreateSymbolicLink", session);
+}
+
+void UndoDirectoryRemoved(const JournalEntry& removed, ChangeContext& context) {
+    const msistd::CSession& session = context.session;
+    RedirectionCheck check(session);
+    if (!Free(removed.path) || !check.Allows(removed.path))
+        return;
+    session.Log(L"Rollback: making again the directory this run removed: " + removed.path);
+    SetLastError(ERROR_SUCCESS);
+    CreateDirectoryW(removed.path.c_str(), nullptr);
+    LogAnswer(L"CreateDirectory", session);
+}
+
+void UndoRecordReplaced(const JournalEntry& replaced, ChangeContext& context) {
+    const msistd::CSession& session = context.session;
+    const bool restored = replaced.existed ? ReplaceDataFile(replaced.path, replaced.before)
+                                           : DeleteFileW(replaced.path.c_str()) != 0 ||
+                                                 GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (restored)
+        session.Log(L"Rollback: the record of the product's links is as before: " + replaced.path);
+    else
+        session.Log(L"Error: Can not put back the record of the product's links " + replaced.path +
+                    L": " + msistd::SystemMessageText(GetLastError()));
+}
+
+}  // namespace
+
+void UndoJournal(const std::vector<JournalEntry>& entries, ChangeContext& context) {
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        switch (entry->kind) {
+        case JournalEntry::Kind::LinkMade:
+            UndoLinkMade(*entry, context);
+            break;
+        case JournalEntry::Kind::EarlierLinkKept:
+            UndoEarlierLinkKept(*entry, context);
+            break;
+        case JournalEntry::Kind::DirectoryMade:
+            UndoDirectoryMade(*entry, context);
+            break;
+        case JournalEntry::Kind::LinkRemoved:
+            UndoLinkRemoved(*entry, context);
+            break;
+        case JournalEntry::Kind::DirectoryRemoved:
+            UndoDirectoryRemoved(*entry, context);
+            break;
+        case JournalEntry::Kind::RecordReplaced:
+            UndoRecordReplaced(*entry, context);
+            break;
+        }
+    }
+}
+
+void CommitJournal(const std::vector<JournalEntry>& entries, ChangeContext& context) {
+    for (const JournalEntry& entry : entries) {
+        if (entry.kind != JournalEntry::Kind::EarlierLinkKept ||
+            !LinkPointsAt(entry.keptPath, entry.target))
+            continue;
+        context.session.Log(L"Commit: removing the earlier link kept at " + entry.keptPath);
+        RemoveLink(entry.keptPath, context, Climb::None);
+    }
+}
+
+}  // namespace linkops
