@@ -41,6 +41,11 @@ struct ChangeContext {
     const msistd::CSession& session;
     RunJournal* journal = nullptr;  // none: nothing is journaled
     ClimbLimits limits;
+    // The deepest level of the path of the link being made that stood when
+    // the run was scheduled: a rollback removes the levels below it that the
+    // link's removal leaves empty, since they came with the run. Empty: not
+    // known, and a rollback removes only the directories it journaled.
+    std::wstring stoodBefore;
     // An earlier link that a new one replaced stays under its kept name, for
     // the installation's commit to delete; otherwise it goes once the new
     // link stands.

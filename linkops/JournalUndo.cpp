@@ -31,8 +31,17 @@ void UndoLinkMade(const JournalEntry& made, ChangeContext& context) {
                                 L": it is not the link this run made");
         return;
     }
-    context.session.Log(L"Rollback: removing the link this run made: " + made.path);
-    RemoveLink(made.path, context, Climb::None);
+    context.session.Log(UndoLinkMadeLine + made.path);
+    // The levels below the boundary came with the run: those the removal
+    // leaves empty go too, whoever made them (the installer's own rollback
+    // may have taken its files away before).
+    if (made.boundary.empty()) {
+        RemoveLink(made.path, context, Climb::None);
+        return;
+    }
+    context.limits.boundary = made.boundary;
+    RemoveLink(made.path, context);
+    context.limits.boundary.clear();
 }
 
 void UndoEarlierLinkKept(const JournalEntry& kept, ChangeContext& context) {
@@ -69,7 +78,7 @@ void UndoLinkRemoved(const JournalEntry& removed, ChangeContext& context) {
                     L" is taken, the link this run removed is not made again");
         return;
     }
-    session.Log(L"Rollback: making again the link this run removed: " + removed.path);
+    session.Log(UndoLinkRemovedLine + removed.path);
     SetLastError(ERROR_SUCCESS);
     CallCreateSymbolicLink(removed.path, removed.target,
                            removed.directoryLink ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);

@@ -11,9 +11,15 @@
 
 namespace linkops {
 
+// The lines that open the undoing of a link made, and of a link removed.
+inline constexpr const wchar_t* UndoLinkMadeLine = L"Rollback: removing the link this run made: ";
+inline constexpr const wchar_t* UndoLinkRemovedLine =
+    L"Rollback: making again the link this run removed: ";
+
 // Undoes `entries`, the last first:
 // - a link the run made is removed while it still points where it was made
-//   to point;
+//   to point, with the directories its removal leaves empty below the level
+//   of its path that stood when the run was scheduled;
 // - an earlier link the run kept aside goes back while its kept copy is
 //   still that link and nothing stands at its place;
 // - a directory the run made is removed while it is empty;

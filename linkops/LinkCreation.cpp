@@ -100,6 +100,7 @@ CreationResult CreateLink(const std::wstring& linkPath, const std::wstring& targ
     made.path = linkPath;
     made.target = targetPath;
     made.directoryLink = target.IsDirectory();
+    made.boundary = context.stoodBefore;
     if (!journaled || !context.Announce(made)) {
         earlier.PutBack(session);
         RemoveMadeDirectories(madeDirectories, context);

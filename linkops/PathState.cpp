@@ -51,6 +51,18 @@ void LogUnreadablePath(const std::wstring& path, DWORD error, const msistd::CSes
                 msistd::SystemMessageText(error));
 }
 
+std::wstring DeepestExistingLevel(const std::wstring& path) {
+    std::wstring level = StripTrailingSeparator(path);
+    for (;;) {
+        const std::wstring parent = ParentPath(level);
+        if (parent == level || parent.empty())
+            return std::wstring();
+        level = parent;
+        if (InspectPath(level).kind != PathKind::Missing)
+            return level;
+    }
+}
+
 PathState InspectLinkTarget(const std::wstring& linkPath, const std::wstring& target,
                             const msistd::CSession& session) {
     const std::wstring reached = ResolveFromLink(linkPath, target);

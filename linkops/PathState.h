@@ -38,6 +38,11 @@ PathState InspectPath(const std::wstring& path);
 // of `error`.
 void LogUnreadablePath(const std::wstring& path, DWORD error, const msistd::CSession& session);
 
+// The deepest level above `path` that exists (or cannot be read, and so may
+// well exist): the parent of `path`, or the first existing level above it.
+// Empty when none of them does.
+std::wstring DeepestExistingLevel(const std::wstring& path);
+
 // What stands where a link at `linkPath` with the target text `target`
 // leads (a relative target read from the link's own directory); when that
 // cannot be read, the log says so.

@@ -28,7 +28,8 @@ const KindName KindNames[] = {
 const wchar_t* const DirectoryKind = L"directory";
 const wchar_t* const FileKind = L"file";
 
-// kind, path, target, link kind, kept path, whether it existed, content before
+// kind, path, target, link kind, kept path, whether it existed, content
+// before, boundary
 StateRecord Encode(const JournalEntry& entry) {
     const wchar_t* name = L"";
     for (const KindName& known : KindNames)
@@ -40,11 +41,12 @@ StateRecord Encode(const JournalEntry& entry) {
             entry.directoryLink ? DirectoryKind : FileKind,
             entry.keptPath,
             entry.existed ? L"1" : L"0",
-            unicode::Utf8ToWide(entry.before)};
+            unicode::Utf8ToWide(entry.before),
+            entry.boundary};
 }
 
 bool Decode(const StateRecord& record, JournalEntry& entry) {
-    if (record.size() != 7)
+    if (record.size() != 8)
         return false;
     bool known = false;
     for (const KindName& kind : KindNames) {
@@ -59,6 +61,7 @@ bool Decode(const StateRecord& record, JournalEntry& entry) {
     entry.keptPath = record[4];
     entry.existed = record[5] == L"1";
     entry.before = unicode::WideToUtf8(record[6]);
+    entry.boundary = record[7];
     return known && !entry.path.empty();
 }
 

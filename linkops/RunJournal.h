@@ -26,6 +26,9 @@ struct JournalEntry {
     std::wstring target;  // a link's target text, as it was made
     bool directoryLink = false;
     std::wstring keptPath;
+    // LinkMade: the deepest level of the link's path that stood when the run
+    // was scheduled; the levels below it came with the run. Empty: not known.
+    std::wstring boundary;
     // RecordReplaced: the file's content before, or none (`existed` false).
     bool existed = false;
     std::string before;

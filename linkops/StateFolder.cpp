@@ -5,6 +5,7 @@
 #include "linkops/ActionElevation.h"
 #include "linkops/DirectoryChain.h"
 #include "linkops/PathHelpers.h"
+#include "linkops/PathState.h"
 #include "linkops/RedirectionCheck.h"
 #include "platform/Platform.h"
 #include "sources/stdInstallLib/SystemMessageText.h"
@@ -57,7 +58,7 @@ std::wstring OpenStateFolder(const std::wstring& userFolder, bool makeMissing,
     RedirectionCheck check(session);
     if (!check.Allows(folder))
         return std::wstring();
-    if (check.MissingLevelEnd() == std::wstring::npos)
+    if (InspectPath(folder).kind != PathKind::Missing)
         return folder;
     if (!makeMissing)
         return std::wstring();

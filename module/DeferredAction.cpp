@@ -111,6 +111,7 @@ void WalkInScript(const LinkListReader& reader, const DeferredActionKind& kind,
         entry->existing = reader.Value(index, ExistingAttribute.name).value_or(std::wstring());
         session.Log(EntryLine(*entry, kind.attributes));
         UseLimitsOf(entry->symlink, work);
+        changes.stoodBefore = entry->existing;
         ReportOutcome(*entry, kind.operation(*entry, work), work);
     }
     if (kind.finish)

@@ -4,13 +4,18 @@
 #include <string>
 
 #include "module/LinkListDocument.h"
+#include "module/RunSchedule.h"
 #include "sources/stdInstallLib/Property.h"
 
-const std::array<const wchar_t*, 6>& PublishedProperties() {
-    static const std::array<const wchar_t*, 6> names = {
-        L"CreateSymbolicLinks",         L"RemoveSymbolicLinks",
-        L"ReTargetSymbolicLinks",       L"CreateSymbolicLinksRollback",
-        L"RemoveSymbolicLinksRollback", L"ReTargetSymbolicLinksRollback",
+const std::array<const wchar_t*, 7>& PublishedProperties() {
+    static const std::array<const wchar_t*, 7> names = {
+        L"CreateSymbolicLinks",
+        L"RemoveSymbolicLinks",
+        L"ReTargetSymbolicLinks",
+        L"CreateSymbolicLinksRollback",
+        L"RemoveSymbolicLinksRollback",
+        L"ReTargetSymbolicLinksRollback",
+        CommitActionName,
     };
     return names;
 }

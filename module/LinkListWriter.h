@@ -10,7 +10,7 @@
 
 // The properties Publish writes, in that order: a deferred action gets the
 // list only under one of these names.
-const std::array<const wchar_t*, 6>& PublishedProperties();
+const std::array<const wchar_t*, 7>& PublishedProperties();
 
 class LinkListWriter {
 public:
@@ -33,7 +33,7 @@ public:
     // element is attached last).
     bool Add(const LinkEntry& entry);
 
-    // Logs the text of the `links` element and writes it into the six
+    // Logs the text of the `links` element and writes it into the seven
     // properties, each failure reported by the property write and the rest
     // still written. The document is given up once its text is had: the
     // writer holds nothing afterwards.

@@ -78,6 +78,7 @@ void RollBackRun(const RunSettings& settings, JournalRole role, const msistd::CS
     session.Log(std::wstring(L"Rollback: undoing what ") + JournalWriter(role) +
                 L" did in this run");
     linkops::ChangeContext context(session);
+    context.limits.keptFolders = settings.standardFolders;
     linkops::UndoJournal(entries, context);
     RemoveJournal(path, session);
 }

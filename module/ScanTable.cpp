@@ -1,13 +1,16 @@
 // ScanTable: reads the Tessaline table and schedules its accepted rows as the
 // link list of the deferred actions.
 #include <string>
+#include <vector>
 
 #include "linkops/PathHelpers.h"
+#include "linkops/PathState.h"
 #include "module/ActionRunner.h"
 #include "module/Actions.h"
 #include "module/CollapseBackslashes.h"
 #include "module/LinkEntry.h"
 #include "module/LinkListWriter.h"
+#include "module/RunSchedule.h"
 #include "platform/xml/XmlCharacters.h"
 #include "sources/stdInstallLib/CallCheck.h"
 #include "sources/stdInstallLib/Database.h"
@@ -80,7 +83,7 @@ bool CanTravelInTheList(const LinkEntry& entry) {
 
 // Processes one fetched row; true when it added an entry to the list.
 bool ProcessRow(const msistd::CRecord& row, LinkListWriter& links,
-                const msistd::CSession& session) {
+                std::vector<std::wstring>& linkPaths, const msistd::CSession& session) {
     LinkEntry entry;
     entry.symlink = session.Format(row.Field(SymlinkColumn).Value());
     entry.target = session.Format(row.Field(TargetColumn).Value());
@@ -110,9 +113,14 @@ bool ProcessRow(const msistd::CRecord& row, LinkListWriter& links,
             // list unreadable for the deferred actions, not just this row.
             session.Log(L"Failed: the link holds a character that the XML document cannot carry");
         } else {
+            // What stands of the link's path before the run lays out any
+            // file: the levels below were made for the product.
+            entry.existing = linkops::DeepestExistingLevel(entry.symlink);
             // A DOM call that fails leaves the list without this row; the
             // other rows are scheduled as usual.
             added = links.Add(entry);
+            if (added)
+                linkPaths.push_back(entry.symlink);
             if (!added)
                 session.Log(L"Failed: failed to add the link to the XML document");
         }
@@ -152,17 +160,19 @@ void ScanLinkTable(const msistd::CSession& session) {
     if (!links.Create(session))
         return;
 
-    bool added = false;
+    std::vector<std::wstring> linkPaths;
     // The end of the rows and a failing fetch both end the loop with handle 0.
-    for (msistd::CRecord row = view.Fetch(); row.MsiHandle() != 0; row = view.Fetch()) {
-        if (ProcessRow(row, links, session))
-            added = true;
-    }
+    for (msistd::CRecord row = view.Fetch(); row.MsiHandle() != 0; row = view.Fetch())
+        ProcessRow(row, links, linkPaths, session);
 
-    if (!added) {
+    if (linkPaths.empty()) {
         session.Log(
             L"There are no CreateSymbolicLinks records found. "
             L"Ignore CreateSymbolicLinks processing");
+        return;
+    }
+    if (!WriteRunSettings(ScheduledRunSettings(session, database, linkPaths), links)) {
+        session.Log(L"Failed: failed to write the run's settings into the XML document");
         return;
     }
     links.Publish(session);

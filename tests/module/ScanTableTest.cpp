@@ -1,5 +1,5 @@
 // ScanTable as the installer runs it: a package with a Tessaline table, an
-// immediate session, the whole log and the six properties it writes.
+// immediate session, the whole log and the seven properties it writes.
 #include <string>
 #include <vector>
 
@@ -33,7 +33,21 @@ const wchar_t* const PublishedProperties[] = {
     L"CreateSymbolicLinks",         L"RemoveSymbolicLinks",
     L"ReTargetSymbolicLinks",       L"CreateSymbolicLinksRollback",
     L"RemoveSymbolicLinksRollback", L"ReTargetSymbolicLinksRollback",
+    L"CreateSymbolicLinksCommit",
 };
+
+// The start of the list these packages get: a key new for the run (shown as
+// {run}), no product code, rollback enabled, no commit action, a first
+// installation, no standard folder on the links' paths.
+const std::wstring Root =
+    L"<links run=\"{run}\" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" "
+    L"folders=\"\" user_data=\"\">";
+
+// `text` with the run's key shown as {run}.
+std::wstring WithoutRunKey(const std::wstring& text) {
+    static const std::wregex runKey(L"run=\"\\{[0-9A-F-]{36}\\}\"");
+    return std::regex_replace(text, runKey, L"run=\"{run}\"");
+}
 
 std::wstring Line(const std::wstring& text) {
     return Prefix + text;
@@ -83,8 +97,15 @@ public:
     void SetProperty(const std::wstring& name, const std::wstring& value) const {
         EXPECT_EQ(MsiSetPropertyW(session, name.c_str(), value.c_str()), 0u);
     }
-    Lines Log() const { return WithoutReportLineNumbers(standin::InstallerLog(session)); }
-    std::wstring Property(const std::wstring& name) const { return PropertyValue(session, name); }
+    Lines Log() const {
+        Lines log = WithoutReportLineNumbers(standin::InstallerLog(session));
+        for (std::wstring& line : log)
+            line = WithoutRunKey(line);
+        return log;
+    }
+    std::wstring Property(const std::wstring& name) const {
+        return WithoutRunKey(PropertyValue(session, name));
+    }
     Lines Published() const {
         Lines values;
         for (const wchar_t* name : PublishedProperties)
@@ -97,9 +118,9 @@ private:
     MSIHANDLE session = 0;
 };
 
-// The six published properties, all holding `text`.
+// The seven published properties, all holding `text`.
 Lines PublishedAs(const std::wstring& text) {
-    return Lines(6, text);
+    return Lines(7, text);
 }
 
 class ScanTableTest : public ModuleTest {};
@@ -165,9 +186,11 @@ TEST_F(ScanTableTest, EachConditionResultHasItsOutcome) {
     });
     EXPECT_EQ(ScanTable(package.Session()), 0u);
     const std::wstring xml =
-        L"<links>"
-        L"<entry symlink=\"C:\\links\\true\" target=\"C:\\data\\a\" re_target=\"1\" exclude=\"old|tmp\"/>"
-        L"<entry symlink=\"C:\\links\\none\" target=\"C:\\data\\c\" re_target=\"0\" exclude=\"\"/>"
+        Root +
+        L"<entry symlink=\"C:\\links\\true\" target=\"C:\\data\\a\" re_target=\"1\" exclude=\"old|tmp\" "
+        L"existing=\"C:\"/>"
+        L"<entry symlink=\"C:\\links\\none\" target=\"C:\\data\\c\" re_target=\"0\" exclude=\"\" "
+        L"existing=\"C:\"/>"
         L"</links>";
     EXPECT_EQ(
         package.Log(),
@@ -231,7 +254,9 @@ TEST_F(ScanTableTest, LinkPathThatIsNotAbsoluteIsRefused) {
     package.SetProperty(L"INSTALLDIR", L"C:\\Program Files\\App\\");
     EXPECT_EQ(ScanTable(package.Session()), 0u);
     const std::wstring xml =
-        L"<links><entry symlink=\"C:\\links\\ok\" target=\"data\" re_target=\"\" exclude=\"\"/></links>";
+        Root +
+        L"<entry symlink=\"C:\\links\\ok\" target=\"data\" re_target=\"\" exclude=\"\" existing=\"C:\"/>"
+        L"</links>";
     auto refused = [](const std::wstring& symlink) {
         return Lines{Separator,
                      Line(L"Processing: symlink = " + symlink +
@@ -264,8 +289,9 @@ TEST_F(ScanTableTest, BackslashRunsCollapseAfterTheProcessingLine) {
     package.SetProperty(L"DATADIR", L"C:\\data\\");
     EXPECT_EQ(ScanTable(package.Session()), 0u);
     const std::wstring xml =
-        L"<links>"
-        L"<entry symlink=\"C:\\links\\file\" target=\"C:\\data\\file\" re_target=\"\" exclude=\"\"/>"
+        Root +
+        L"<entry symlink=\"C:\\links\\file\" target=\"C:\\data\\file\" re_target=\"\" exclude=\"\" "
+        L"existing=\"C:\"/>"
         L"<entry symlink=\"\\\\server\\share\\link\" target=\"C:\\data//x\\\" re_target=\"\" exclude=\"\"/>"
         L"</links>";
     EXPECT_EQ(
@@ -287,9 +313,10 @@ TEST_F(ScanTableTest, MarkupCharactersAreEscapedAndReadBackUnchanged) {
     Package package({{symlink, target, "", "1", "x&y|<z>"}});
     EXPECT_EQ(ScanTable(package.Session()), 0u);
     const std::wstring xml = package.Property(L"CreateSymbolicLinks");
-    EXPECT_EQ(xml,
-              L"<links><entry symlink=\"C:\\R&amp;D &lt;new> &quot;links&quot;\\it\" "
-              L"target=\"C:\\a&amp;b\" re_target=\"1\" exclude=\"x&amp;y|&lt;z>\"/></links>");
+    EXPECT_EQ(xml, Root +
+                       L"<entry symlink=\"C:\\R&amp;D &lt;new> &quot;links&quot;\\it\" "
+                       L"target=\"C:\\a&amp;b\" re_target=\"1\" exclude=\"x&amp;y|&lt;z>\" "
+                       L"existing=\"C:\"/></links>");
 
     SessionHandle reading(standin::CreateDeferredSession(xml));
     msistd::CSession session(reading.Get());
@@ -344,7 +371,9 @@ TEST_F(ScanTableTest, DocumentThatCannotBeCreatedEndsBeforeTheRows) {
 TEST_F(ScanTableTest, PropertyThatCannotBeWrittenLeavesTheOthersWritten) {
     Package package({{"C:\\l", "C:\\t", "", "", ""}});
     const std::wstring xml =
-        L"<links><entry symlink=\"C:\\l\" target=\"C:\\t\" re_target=\"\" exclude=\"\"/></links>";
+        Root +
+        L"<entry symlink=\"C:\\l\" target=\"C:\\t\" re_target=\"\" exclude=\"\" existing=\"C:\"/>"
+        L"</links>";
     standin::InjectFault("MsiSetPropertyW", 3, ERROR_FUNCTION_FAILED);
     EXPECT_EQ(ScanTable(package.Session()), 0u);
     EXPECT_EQ(
@@ -354,7 +383,7 @@ TEST_F(ScanTableTest, PropertyThatCannotBeWrittenLeavesTheOthersWritten) {
                     L"exclude: "),
                AcceptedWithoutCondition, Separator, EndOfRowsReport(), Line(L"output XML: " + xml),
                PropertyWriteReport(1627, L"Function failed during execution.")}));
-    EXPECT_EQ(package.Published(), (Lines{xml, xml, L"", xml, xml, xml}));
+    EXPECT_EQ(package.Published(), (Lines{xml, xml, L"", xml, xml, xml, xml}));
 }
 
 TEST_F(ScanTableTest, EntryTheDocumentRefusesIsDroppedAndTheRestScheduled) {
@@ -365,7 +394,9 @@ TEST_F(ScanTableTest, EntryTheDocumentRefusesIsDroppedAndTheRestScheduled) {
     standin::InjectFault("IXMLDOMNode::appendChild", 1, 0);
     EXPECT_EQ(ScanTable(package.Session()), 0u);
     const std::wstring xml =
-        L"<links><entry symlink=\"C:\\second\" target=\"C:\\t\" re_target=\"\" exclude=\"\"/></links>";
+        Root +
+        L"<entry symlink=\"C:\\second\" target=\"C:\\t\" re_target=\"\" exclude=\"\" existing=\"C:\"/>"
+        L"</links>";
     EXPECT_EQ(
         package.Log(),
         (Lines{Line(L"Starting..."), QueryLine, Separator,
@@ -392,9 +423,9 @@ TEST_F(ScanTableTest, RowWithACharacterTheListCannotCarryIsDropped) {
         });
         package.SetProperty(L"ODD", odd);
         EXPECT_EQ(ScanTable(package.Session()), 0u);
-        const std::wstring xml =
-            L"<links><entry symlink=\"C:\\fine&#09;tab\" target=\"C:\\t\" "
-            L"re_target=\"\" exclude=\"\"/></links>";
+        const std::wstring xml = Root +
+                                 L"<entry symlink=\"C:\\fine&#09;tab\" target=\"C:\\t\" "
+                                 L"re_target=\"\" exclude=\"\" existing=\"C:\"/></links>";
         const Lines log = package.Log();
         ASSERT_GE(log.size(), 7u);
         EXPECT_EQ(log[4], AcceptedWithoutCondition);

@@ -168,7 +168,8 @@ TEST_F(FileActions, RollbackOfAnInstallationLeavesTheTreeAsItWas) {
     EXPECT_TRUE(Printed("Removed: C:\\Program Files (x86)\\Demo\\Apps\\App 1.2\\app.txt")) << out;
     EXPECT_EQ(Tree(), before) << out;
     EXPECT_EQ(err,
-              "tessaline-sim: links made 2, removed 2, re-targeted 0, failed 0; rows skipped 1\n");
+              "tessaline-sim: links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1; "
+              "rolled back: 2 made links taken away, 0 removed links made again\n");
 }
 
 TEST_F(FileActions, RollbackOfAnUninstallationPutsTheFilesBackBeforeTheLinks) {
@@ -181,7 +182,8 @@ TEST_F(FileActions, RollbackOfAnUninstallationPutsTheFilesBackBeforeTheLinks) {
                                    "Rollback: RemoveFiles", "RemoveSymbolicLinksRollback"}));
     EXPECT_EQ(Tree(), kInstalled) << out;
     EXPECT_EQ(err,
-              "tessaline-sim: links made 2, removed 2, re-targeted 0, failed 0; rows skipped 1\n");
+              "tessaline-sim: links made 0, removed 2, re-targeted 0, failed 0; rows skipped 1; "
+              "rolled back: 0 made links taken away, 2 removed links made again\n");
 }
 
 TEST_F(FileActions, CreateFoldersMakesItsFoldersAndRemoveFoldersTakesThemWhenEmpty) {

@@ -241,7 +241,46 @@ std::string SimFixture::Content(const std::string& relative) const {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+namespace {
+
+// Where the actions keep their journals and records on drive C:, with the
+// levels above it.
+const std::string kStateFolder = "Windows/Installer/Tessaline/";
+const char* const kStateFolderLevels[] = {"Windows/", "Windows/Installer/"};
+
+bool StartsWith(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> SimFixture::StateFiles() const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(drive + "/" + kStateFolder, error))
+        names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::vector<std::string> SimFixture::Tree() const {
+    std::vector<std::string> entries = TreeWithState();
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const std::string& entry) {
+                                     return StartsWith(entry, kStateFolder) ||
+                                            entry + "Tessaline/" == kStateFolder;
+                                 }),
+                  entries.end());
+    // A level made only to hold the state folder is no part of the tree.
+    for (const char* level : kStateFolderLevels) {
+        const auto found = std::find(entries.begin(), entries.end(), level);
+        if (found != entries.end() && (found + 1 == entries.end() || !StartsWith(found[1], level)))
+            entries.erase(found);
+    }
+    return entries;
+}
+
+std::vector<std::string> SimFixture::TreeWithState() const {
     std::vector<std::string> entries;
     const std::string root = fs::canonical(drive).string() + "/";
     for (const auto& item : fs::recursive_directory_iterator(drive)) {

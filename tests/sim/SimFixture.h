@@ -99,8 +99,13 @@ protected:
 
     // Everything on drive C:, one entry a line, sorted: "dir/", "file = content"
     // (a trailing line break dropped), "link -> target" (the target relative
-    // to the drive, a directory link's with a trailing "/").
+    // to the drive, a directory link's with a trailing "/"); without the
+    // folder where the actions keep their journals and records
+    // (C:\Windows\Installer\Tessaline) and the levels made only for it.
     std::vector<std::string> Tree() const;
+    std::vector<std::string> TreeWithState() const;
+    // The names of the files in that folder, sorted.
+    std::vector<std::string> StateFiles() const;
 
     testsupport::TempDirectory temp;
     std::string drive;    // the directory of C:

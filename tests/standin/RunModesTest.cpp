@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/InstallerStandIn.h"
+#include "platform/posix/StandInState.h"
 #include "tests/support/StandInTest.h"
 
 namespace {
@@ -73,6 +74,17 @@ TEST_F(RunModes, EachGuidIsNewAndOfVersionFour) {
         seen.insert(std::string(reinterpret_cast<const char*>(&guid), sizeof guid));
     }
     EXPECT_EQ(seen.size(), 64u);
+    standin::NumberGuids(true);
+    for (DWORD number : {1u, 2u}) {
+        GUID guid = {};
+        ASSERT_EQ(CoCreateGuid(&guid), S_OK);
+        EXPECT_EQ(guid.Data1, number);
+        EXPECT_EQ(guid.Data3, 0x4000);
+    }
+    standin::NumberGuids(true);
+    GUID again = {};
+    ASSERT_EQ(CoCreateGuid(&again), S_OK);
+    EXPECT_EQ(again.Data1, 1u) << "the count starts again";
     standin::InjectFault("CoCreateGuid", 1, 0);
     GUID untouched = {1, 2, 3, {4}};
     EXPECT_TRUE(FAILED(CoCreateGuid(&untouched)));

@@ -6,6 +6,7 @@
 
 #include "platform/posix/DebugOutput.h"
 #include "platform/posix/FaultInjection.h"
+#include "platform/posix/StandInState.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
 #include "platform/posix/LocalMemory.h"
@@ -102,6 +103,8 @@ std::string DrivePathOf(const std::wstring& windowsPath) {
 RunOutcome RunOnce(const Scenario& scenario, Action action, const Fault& fault) {
     RunOutcome outcome;
     testsupport::ResetTestState();
+    // Every run of a scenario gets the same run key.
+    standin::NumberGuids(true);
     const size_t handlesBefore = standin::OpenHandleCount();
     {
         testsupport::TempDirectory drive;

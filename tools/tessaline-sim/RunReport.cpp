@@ -1,5 +1,6 @@
 #include "RunReport.h"
 
+#include "linkops/JournalUndo.h"
 #include "module/EntryOutcome.h"
 #include "platform/posix/WideText.h"
 
@@ -42,6 +43,24 @@ bool TextEndsWith(const standin::CompactText& line, size_t start, std::wstring_v
     return line.size() - start >= end.size() && line.HasAt(line.size() - end.size(), end);
 }
 
+// The link a line that opens an entry's lines names ("Processing...: symlink
+// = PATH, target = ..."); false for another line.
+bool LinkOfEntryLine(const standin::CompactText& line, size_t start, std::wstring& link) {
+    constexpr std::wstring_view kOpening = L"Processing";
+    constexpr std::wstring_view kLink = L"symlink = ";
+    constexpr std::wstring_view kTarget = L", target = ";
+    if (!line.HasAt(start, kOpening))
+        return false;
+    const size_t at = line.Find(kLink, start);
+    if (at == standin::CompactText::npos)
+        return false;
+    const size_t end = line.Find(kTarget, at + kLink.size());
+    if (end == standin::CompactText::npos)
+        return false;
+    link = line.Wide(at + kLink.size(), end - at - kLink.size());
+    return true;
+}
+
 }  // namespace
 
 RunReport::RunReport(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
@@ -63,8 +82,14 @@ void RunReport::LogLine(const standin::CompactText& line) {
     out_ << '\n';
     const size_t text = TextStart(line);
     Outcome outcome;
+    if (LinkOfEntryLine(line, text, current_))
+        return;
     if (OutcomeOf(line, text, outcome))
         Count(outcome);
+    else if (line.HasAt(text, linkops::UndoLinkMadeLine))
+        ++undoneMade_;
+    else if (line.HasAt(text, linkops::UndoLinkRemovedLine))
+        ++undoneRemoved_;
     else if (line.HasAt(text, FailureLineStart))
         ++failed_;
     else if (TextIs(line, text, L"    no enought information. skip.") ||
@@ -79,6 +104,13 @@ void RunReport::Count(Outcome outcome) {
         break;
     case Outcome::Removed:
         ++removed_;
+        kept_.erase(current_);
+        break;
+    case Outcome::KeptTargetExists:
+        Keep("target directory exists");
+        break;
+    case Outcome::KeptChanged:
+        Keep("changed since it was made");
         break;
     case Outcome::ReTargeted:
         ++reTargeted_;
@@ -88,14 +120,16 @@ void RunReport::Count(Outcome outcome) {
     case Outcome::ReTargetFailed:
         ++failed_;
         break;
-    case Outcome::KeptTargetExists:
-    case Outcome::KeptChanged:
-    case Outcome::KeptOtherProduct:
+    case Outcome::KeptOtherProduct:  // the other product's to remove
     case Outcome::NotReTargetable:
     case Outcome::OldTargetExists:
     case Outcome::NoNewTarget:
         break;
     }
+}
+
+void RunReport::Keep(const char* reason) {
+    kept_[current_] = reason;
 }
 
 void RunReport::FileLine(const std::wstring& line) {
@@ -117,9 +151,24 @@ void RunReport::FileActionFailed(const std::wstring& note) {
 }
 
 std::string RunReport::Summary() const {
-    return "links made " + std::to_string(made_) + ", removed " + std::to_string(removed_) +
-           ", re-targeted " + std::to_string(reTargeted_) + ", failed " + std::to_string(failed_) +
-           "; rows skipped " + std::to_string(skipped_);
+    std::string summary = "links made " + std::to_string(made_) + ", removed " +
+                          std::to_string(removed_) + ", re-targeted " +
+                          std::to_string(reTargeted_) + ", failed " + std::to_string(failed_) +
+                          "; rows skipped " + std::to_string(skipped_);
+    if (!kept_.empty()) {
+        std::map<std::string, unsigned> reasons;
+        for (const auto& link : kept_)
+            ++reasons[link.second];
+        summary += "; links kept " + std::to_string(kept_.size()) + " (";
+        for (auto reason = reasons.begin(); reason != reasons.end(); ++reason)
+            summary += (reason == reasons.begin() ? "" : ", ") + reason->first + " " +
+                       std::to_string(reason->second);
+        summary += ")";
+    }
+    if (undoneMade_ > 0 || undoneRemoved_ > 0)
+        summary += "; rolled back: " + std::to_string(undoneMade_) + " made links taken away, " +
+                   std::to_string(undoneRemoved_) + " removed links made again";
+    return summary;
 }
 
 bool RunReport::AnythingFailed() const {
