@@ -11,14 +11,12 @@ namespace {
 // The installer's standard folder properties, as the installing user has
 // them: the removal of a link never takes one away, even left empty.
 const wchar_t* const StandardFolderProperties[] = {
-    L"AdminToolsFolder",   L"AppDataFolder",       L"CommonAppDataFolder",
-    L"CommonFiles64Folder", L"CommonFilesFolder",  L"DesktopFolder",
-    L"FavoritesFolder",    L"FontsFolder",         L"LocalAppDataFolder",
-    L"MyPicturesFolder",   L"NetHoodFolder",       L"PersonalFolder",
-    L"PrintHoodFolder",    L"ProgramFiles64Folder", L"ProgramFilesFolder",
-    L"ProgramMenuFolder",  L"RecentFolder",        L"SendToFolder",
-    L"StartMenuFolder",    L"StartupFolder",       L"System16Folder",
-    L"System64Folder",     L"SystemFolder",        L"TempFolder",
+    L"AdminToolsFolder",   L"AppDataFolder",        L"CommonAppDataFolder", L"CommonFiles64Folder",
+    L"CommonFilesFolder",  L"DesktopFolder",        L"FavoritesFolder",     L"FontsFolder",
+    L"LocalAppDataFolder", L"MyPicturesFolder",     L"NetHoodFolder",       L"PersonalFolder",
+    L"PrintHoodFolder",    L"ProgramFiles64Folder", L"ProgramFilesFolder",  L"ProgramMenuFolder",
+    L"RecentFolder",       L"SendToFolder",         L"StartMenuFolder",     L"StartupFolder",
+    L"System16Folder",     L"System64Folder",       L"SystemFolder",        L"TempFolder",
     L"TemplateFolder",     L"WindowsFolder",
 };
 
@@ -82,10 +80,10 @@ bool CommitActionRuns(const msistd::CSession& session, const msistd::CDatabase& 
     const std::wstring action = CommitActionName;
     if (!LookUp(database, L"SELECT `Type` FROM `CustomAction` WHERE `Action` = '" + action + L"'",
                 type) ||
-        !LookUp(database,
-                L"SELECT `Condition` FROM `InstallExecuteSequence` WHERE `Action` = '" + action +
-                    L"'",
-                condition))
+        !LookUp(
+            database,
+            L"SELECT `Condition` FROM `InstallExecuteSequence` WHERE `Action` = '" + action + L"'",
+            condition))
         return false;
     const unsigned bits = static_cast<unsigned>(std::wcstoul(type.c_str(), nullptr, 10));
     if ((bits & (InScript | Commit | Rollback)) != (InScript | Commit))
@@ -119,14 +117,14 @@ std::vector<std::wstring> StandardFoldersAbove(const msistd::CSession& session,
 
 }  // namespace
 
-RunSettings ScheduledRunSettings(const msistd::CSession& session,
-                                 const msistd::CDatabase& database,
+RunSettings ScheduledRunSettings(const msistd::CSession& session, const msistd::CDatabase& database,
                                  const std::vector<std::wstring>& linkPaths) {
     RunSettings settings;
     settings.runKey = NewRunKey();
     if (settings.runKey.empty())
-        session.Log(L"Error: Can not make a key for this run: the links it changes can not be "
-                    L"rolled back");
+        session.Log(
+            L"Error: Can not make a key for this run: the links it changes can not be "
+            L"rolled back");
     settings.productCode = GuidProperty(session, L"ProductCode");
     settings.recordKey = GuidProperty(session, L"UpgradeCode");
     if (settings.recordKey.empty())

@@ -13,8 +13,7 @@
 // The settings of the run `session` schedules with the links at
 // `linkPaths`; `database` is the package's. A run key that cannot be had is
 // logged and left empty: the run's links are then not journaled.
-RunSettings ScheduledRunSettings(const msistd::CSession& session,
-                                 const msistd::CDatabase& database,
+RunSettings ScheduledRunSettings(const msistd::CSession& session, const msistd::CDatabase& database,
                                  const std::vector<std::wstring>& linkPaths);
 
 // The commit action the recipe sequences: a deferred action of this name

@@ -45,7 +45,8 @@ TEST_F(FileActions, InstallLaysOutTheFilesOfEitherCabinetBeforeTheLinksAreMade) 
         PackageSpec spec;
         spec.cabinet = cabinet;
         Install(spec);
-        EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks"}));
+        EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks",
+                                       "CreateSymbolicLinksCommit"}));
         EXPECT_TRUE(
             Printed("File: readme.txt, Directory: C:\\Program Files (x86)\\Demo\\, Size: 11"))
             << "the long name of README.TXT|readme.txt\n"
@@ -88,7 +89,7 @@ TEST_F(FileActions, RepairLaysOutMissingFilesAgainAsReinstallModeSays) {
                              {"--property", std::string("REINSTALLMODE=") + c.reinstallMode});
         ASSERT_EQ(Run(arguments), 0) << err;
         EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks",
-                                       "ReTargetSymbolicLinks"}));
+                                       "ReTargetSymbolicLinks", "CreateSymbolicLinksCommit"}));
         EXPECT_EQ(Exists("readme.txt"), c.readmeBack) << mode;
         EXPECT_EQ(IsLink("docs/readme.txt"), c.readmeBack) << mode;
         EXPECT_EQ(Content("Apps/App 1.2/app.txt"), c.appContent) << mode;
@@ -148,7 +149,8 @@ TEST_F(FileActions, UninstallRemovesTheFilesTheFoldersLeftEmptyAndThenTheLinks) 
             MakeFile(c.userFile, "mine");
 
         ASSERT_EQ(Run({"--uninstall"}), 0) << err;
-        EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "RemoveFiles", "RemoveSymbolicLinks"}));
+        EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "RemoveFiles", "RemoveSymbolicLinks",
+                                       "CreateSymbolicLinksCommit"}));
         EXPECT_TRUE(Printed("File: readme.txt, Directory: C:\\Program Files (x86)\\Demo\\")) << out;
         EXPECT_EQ(Tree(), c.left) << (c.userFile ? c.userFile : "no file of the user") << "\n"
                                   << out;
@@ -194,14 +196,14 @@ TEST_F(FileActions, CreateFoldersMakesItsFoldersAndRemoveFoldersTakesThemWhenEmp
     spec.sequence.push_back({"CreateFolders", "", 3700});
     MakeWindowsDrive();
     Install(spec);
-    EXPECT_EQ(ActionsRun(),
-              (Lines{"ScanTable", "CreateFolders", "InstallFiles", "CreateSymbolicLinks"}));
+    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "CreateFolders", "InstallFiles",
+                                   "CreateSymbolicLinks", "CreateSymbolicLinksCommit"}));
     EXPECT_TRUE(Printed("Folder: C:\\Program Files (x86)\\Demo\\data\\")) << out;
     EXPECT_TRUE(fs::is_directory(InstallPath("data")));
 
     ASSERT_EQ(Run({"--uninstall"}), 0) << err;
-    EXPECT_EQ(ActionsRun(),
-              (Lines{"ScanTable", "RemoveFiles", "RemoveSymbolicLinks", "RemoveFolders"}));
+    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "RemoveFiles", "RemoveSymbolicLinks",
+                                   "RemoveFolders", "CreateSymbolicLinksCommit"}));
     EXPECT_EQ(Tree(), Lines{"Program Files (x86)/"}) << out;
 }
 
@@ -214,8 +216,8 @@ TEST_F(FileActions, RemoveFileRowsTakeMatchingFilesAndEmptyFolders) {
     MakeWindowsDrive();
     MakeFile("old.txt", "from an earlier version");
     Install(spec);
-    EXPECT_EQ(ActionsRun(),
-              (Lines{"ScanTable", "RemoveFiles", "InstallFiles", "CreateSymbolicLinks"}));
+    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "RemoveFiles", "InstallFiles",
+                                   "CreateSymbolicLinks", "CreateSymbolicLinksCommit"}));
     EXPECT_FALSE(Exists("old.txt")) << "InstallMode 1: on installation\n" << out;
 
     for (const char* made : {"a.log", "b.LOG", "keep.txt"})
@@ -251,11 +253,13 @@ TEST_F(FileActions, NoFilesPerformsNoFileAction) {
     WritePackage(PackageSpec());
     MakeProductTree();
     ASSERT_EQ(Run({"--no-files"}), 0) << err;
-    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "CreateSymbolicLinks"}));
+    EXPECT_EQ(ActionsRun(),
+              (Lines{"ScanTable", "CreateSymbolicLinks", "CreateSymbolicLinksCommit"}));
     EXPECT_EQ(Tree(), kInstalled);
 
     ASSERT_EQ(Run({"--no-files", "--uninstall"}), 0) << err;
-    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "RemoveSymbolicLinks"}));
+    EXPECT_EQ(ActionsRun(),
+              (Lines{"ScanTable", "RemoveSymbolicLinks", "CreateSymbolicLinksCommit"}));
     EXPECT_TRUE(IsLink("current")) << "its target, not removed, is still there";
     EXPECT_EQ(Content("readme.txt"), "Demo readme");
 }

@@ -33,7 +33,9 @@ PackageSpec::PackageSpec() {
                      {"CreateSymbolicLinks", 3073, "TessalineDll", "CreateLinks"},
                      {"RemoveSymbolicLinksRollback", 3329, "TessalineDll", "CreateLinks"},
                      {"RemoveSymbolicLinks", 3073, "TessalineDll", "RemoveLinks"},
-                     {"ReTargetSymbolicLinks", 3073, "TessalineDll", "ReTargetLinks"}};
+                     {"ReTargetSymbolicLinksRollback", 3329, "TessalineDll", "ReTargetLinks"},
+                     {"ReTargetSymbolicLinks", 3073, "TessalineDll", "ReTargetLinks"},
+                     {"CreateSymbolicLinksCommit", 3585, "TessalineDll", "CreateLinks"}};
     const std::string removal = "REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE";
     sequence = {{"CostInitialize", "", 800},
                 {"CostFinalize", "", 1000},
@@ -45,7 +47,9 @@ PackageSpec::PackageSpec() {
                 {"CreateSymbolicLinksRollback", "NOT Installed", 3999},
                 {"InstallFiles", "", 4000},
                 {"CreateSymbolicLinks", "NOT Installed OR REINSTALL", 4001},
-                {"ReTargetSymbolicLinks", "REINSTALL", 4002},
+                {"ReTargetSymbolicLinksRollback", "REINSTALL", 4002},
+                {"ReTargetSymbolicLinks", "REINSTALL", 4003},
+                {"CreateSymbolicLinksCommit", "", 6599},
                 {"InstallFinalize", "", 6600}};
     links = {
         {"CurrentLink", "[INSTALLDIR]current", "[APPSDIR]App 1.2", "", "1", "beta"},

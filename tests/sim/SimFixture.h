@@ -50,7 +50,8 @@ struct LinkRow {
 // Apps\App 1.2\app.txt (two components, one cabinet beside the package); a
 // directory link "current" to Apps\App 1.2 that may be re-targeted (excluding
 // "beta"), a file link docs\readme.txt, a row whose condition is false, and
-// the actions sequenced as the authors' guide recommends.
+// the actions sequenced as the authors' guide recommends (without
+// RemoveFolders, so the removal comes after RemoveFiles).
 struct PackageSpec {
     PackageSpec();
 

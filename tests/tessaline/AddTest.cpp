@@ -34,10 +34,12 @@ TEST_F(AddCommand, WritesTheRecipeBesideThePackagesOwnRowsAndCheckFindsNothing) 
                      L"RemoveSymbolicLinks|3073|TessalineDll|RemoveLinks",
                      L"CreateSymbolicLinksRollback|3329|TessalineDll|RemoveLinks",
                      L"CreateSymbolicLinks|3073|TessalineDll|CreateLinks",
-                     L"ReTargetSymbolicLinks|3073|TessalineDll|ReTargetLinks"}));
+                     L"ReTargetSymbolicLinksRollback|3329|TessalineDll|ReTargetLinks",
+                     L"ReTargetSymbolicLinks|3073|TessalineDll|ReTargetLinks",
+                     L"CreateSymbolicLinksCommit|3585|TessalineDll|CreateLinks"}));
     const Lines sequence = Rows(
         L"SELECT `Action`, `Condition`, `Sequence` FROM `InstallExecuteSequence` WHERE "
-        L"`Sequence` > 999 AND `Sequence` < 4100 ORDER BY `Sequence`");
+        L"`Sequence` > 999 AND `Sequence` < 6700 ORDER BY `Sequence`");
     EXPECT_EQ(
         sequence,
         (Lines{L"CostFinalize||1000", L"ScanTable||1001", L"InstallValidate||1400",
@@ -47,7 +49,9 @@ TEST_F(AddCommand, WritesTheRecipeBesideThePackagesOwnRowsAndCheckFindsNothing) 
                L"RemoveSymbolicLinks|REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE|3501",
                L"CreateSymbolicLinksRollback|NOT Installed|3999", L"InstallFiles||4000",
                L"CreateSymbolicLinks|NOT Installed OR REINSTALL|4001",
-               L"ReTargetSymbolicLinks|REINSTALL|4002"}));
+               L"ReTargetSymbolicLinksRollback|REINSTALL|4002",
+               L"ReTargetSymbolicLinks|REINSTALL|4003", L"RegisterProduct||6100",
+               L"CreateSymbolicLinksCommit||6599", L"InstallFinalize||6600"}));
     EXPECT_EQ(Rows(L"SELECT `Action` FROM `InstallExecuteSequence` WHERE `Action` = 'SetMode'"),
               Lines{L"SetMode"});
     EXPECT_EQ(
