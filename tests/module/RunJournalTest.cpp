@@ -84,15 +84,16 @@ TEST_F(RunJournal, TheCommitRemovesTheKeptLinksAndTheJournals) {
     MakeEarlierLinks();
     const std::wstring list = ListText(RunRoot(), Installation());
     Run(CreateLinks, list);
-    EXPECT_EQ(StateFiles(), (std::vector<std::string>{
-                                "{00000000-0000-4000-8000-000000000001}.create.journal",
-                                "{AAAAAAAA-0000-4000-8000-000000000000}.record"}));
+    EXPECT_EQ(StateFiles(),
+              (std::vector<std::string>{"{00000000-0000-4000-8000-000000000001}.create.journal",
+                                        "{AAAAAAAA-0000-4000-8000-000000000000}.record"}));
     ASSERT_TRUE(Exists("links/app.tessaline-previous"));
 
     // Any of the exports closes the run.
     const Lines committed = Run(ReTargetLinks, list, standin::ScriptPart::Commit);
-    EXPECT_TRUE(Holds(committed, L"Tessaline:ReTargetLinks: Commit: removing the earlier link "
-                                 L"kept at C:\\links\\app.tessaline-previous"));
+    EXPECT_TRUE(Holds(committed,
+                      L"Tessaline:ReTargetLinks: Commit: removing the earlier link "
+                      L"kept at C:\\links\\app.tessaline-previous"));
     EXPECT_FALSE(Exists("links/app.tessaline-previous"));
     EXPECT_EQ(TargetOf(L"C:\\links\\app"), Posix(L"C:\\new\\app"));
     EXPECT_EQ(StateFiles(),
@@ -111,9 +112,9 @@ TEST_F(RunJournal, ARolledBackRemovalMakesAgainWhatItRemoved) {
     MakeLink(L"C:\\app\\links\\dir", L"C:\\gone\\dir", true);
     MakeLink(L"C:\\app\\links\\file.txt", L"..\\..\\data.txt", false);
     const std::string relativeText = standin::SymbolicLinkTarget(Posix("app/links/file.txt"));
-    const std::wstring list = ListText(RunRoot(), {{L"C:\\app\\links\\dir", L"C:\\gone\\dir", L""},
-                                                   {L"C:\\app\\links\\file.txt", L"C:\\data.txt",
-                                                    L""}});
+    const std::wstring list =
+        ListText(RunRoot(), {{L"C:\\app\\links\\dir", L"C:\\gone\\dir", L""},
+                             {L"C:\\app\\links\\file.txt", L"C:\\data.txt", L""}});
     Run(RemoveLinks, list);
     ASSERT_FALSE(Exists("app"));
 
@@ -137,10 +138,11 @@ TEST_F(RunJournal, ARollbackLeavesWhatChangedSince) {
     MakeLink(L"C:\\links\\app", L"C:\\other", true);
 
     const Lines undone = Run(RemoveLinks, list, standin::ScriptPart::Rollback);
-    EXPECT_TRUE(Holds(undone,
-                      Remove + L"Rollback: leaving C:\\links\\app: it is not the link this run made"));
-    EXPECT_TRUE(Holds(undone, Remove + L"Rollback: the earlier link stays at "
-                                       L"C:\\links\\app.tessaline-previous: C:\\links\\app is taken"));
+    EXPECT_TRUE(Holds(
+        undone, Remove + L"Rollback: leaving C:\\links\\app: it is not the link this run made"));
+    EXPECT_TRUE(Holds(undone, Remove +
+                                  L"Rollback: the earlier link stays at "
+                                  L"C:\\links\\app.tessaline-previous: C:\\links\\app is taken"));
     EXPECT_EQ(TargetOf(L"C:\\links\\app"), Posix(L"C:\\other"));
     EXPECT_EQ(TargetOf(L"C:\\links\\app.tessaline-previous"), Posix(L"C:\\old\\app"));
     EXPECT_FALSE(Exists("made")) << "the run's own link and folders went";
@@ -190,7 +192,8 @@ TEST_F(RunJournal, NoLinkChangesWhenTheJournalCannotBeKept) {
         const Lines log = Run(CreateLinks, ListText(RunRoot(), Installation()));
         ASSERT_GE(log.size(), 2u) << c.what;
         EXPECT_EQ(log[log.size() - 2], Create + c.error) << c.what;
-        EXPECT_EQ(log.back(), Create + L"Failed: no link is changed: the run's journal cannot be kept")
+        EXPECT_EQ(log.back(),
+                  Create + L"Failed: no link is changed: the run's journal cannot be kept")
             << c.what;
         EXPECT_EQ(TargetOf(L"C:\\links\\app"), Posix(L"C:\\old\\app")) << c.what;
         EXPECT_FALSE(Exists("made")) << c.what;
