@@ -72,8 +72,8 @@ TEST_F(RememberedLinks, ALinkThatChangedSinceItWasMadeStays) {
     MakeLink(Desktop.symlink, L"C:\\Program Files\\Other", true);
 
     const Lines log = RunAs(RemoveLinks, {Kept});
-    EXPECT_TRUE(Holds(log, Remove + L"The link changed since it was made, it stays: " +
-                               Desktop.symlink));
+    EXPECT_TRUE(
+        Holds(log, Remove + L"The link changed since it was made, it stays: " + Desktop.symlink));
     EXPECT_EQ(TargetOf(Desktop.symlink), Posix(L"C:\\Program Files\\Other"));
     EXPECT_TRUE(Holds(log, Remove + L"Target Directory exists: C:\\Program Files\\Demo\\app"));
     EXPECT_EQ(StateFiles(), std::vector<std::string>{}) << "the product is gone: nothing is kept";
@@ -155,8 +155,8 @@ TEST_F(RememberedLinks, RemovalDoesNotDependOnTheOrderOfTheList) {
         MakeFile("links/keep.txt");
         MakeLink(outer.symlink, outer.target, true);
         MakeLink(inner.symlink, inner.target, true);
-        const std::vector<ListEntry> list =
-            innerFirst ? std::vector<ListEntry>{inner, outer} : std::vector<ListEntry>{outer, inner};
+        const std::vector<ListEntry> list = innerFirst ? std::vector<ListEntry>{inner, outer}
+                                                       : std::vector<ListEntry>{outer, inner};
         RunAs(RemoveLinks, list);
         EXPECT_FALSE(Exists("links/data")) << "inner first: " << innerFirst;
         EXPECT_FALSE(Exists("app")) << "inner first: " << innerFirst;

@@ -7,6 +7,7 @@
 #include "module/Actions.h"
 #include "module/LinkListReader.h"
 #include "sources/stdInstallLib/Session.h"
+#include "tools/package/StandardTables.h"
 #include "tools/tessaline/LinkTableDeclaration.h"
 
 namespace {
@@ -62,7 +63,9 @@ struct Row {
 // immediate session over it; both closed when the owner goes.
 class Package {
 public:
-    explicit Package(const std::vector<Row>& rows, bool withTable = true) {
+    // `extra`: more statements, run after the rows are in.
+    explicit Package(const std::vector<Row>& rows, bool withTable = true,
+                     const std::vector<std::string>& extra = {}) {
         std::vector<std::string> sql = {
             "CREATE TABLE `Other` (`Key` CHAR(8) NOT NULL PRIMARY KEY `Key`)"};
         if (withTable) {
@@ -79,6 +82,7 @@ public:
             sql.push_back(tessaline::InsertLinkRowSql(
                 {key, row.symlink, row.target, row.condition, row.reTarget, row.exclude}));
         }
+        sql.insert(sql.end(), extra.begin(), extra.end());
         std::string error;
         database = standin::CreateDatabase(sql, &error);
         EXPECT_NE(database, 0u) << error;
@@ -450,6 +454,84 @@ TEST_F(ScanTableTest, OutOfMemoryEndsTheScanWithOneLine) {
                      AcceptedWithoutCondition, Separator, Line(L"Failed: out of memory")}));
     // Nothing half-done is published.
     EXPECT_EQ(package.Published(), PublishedAs(L""));
+}
+
+// The list's root carries what only ScanTable can know of the run. A key
+// that could steer a file name (not of the GUID form) is not taken; the
+// commit action counts only where it runs at the commit; the standard
+// folders are those on the links' paths.
+TEST_F(ScanTableTest, TheRootCarriesWhatTheDeferredActionsCannotRead) {
+    const std::string commitRow =
+        "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES "
+        "('CreateSymbolicLinksCommit', '', 6599)";
+    const auto commitAction = [](int type) {
+        return "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+               "('CreateSymbolicLinksCommit', " +
+               std::to_string(type) + ", 'TessalineDll', 'CreateLinks')";
+    };
+    const std::wstring product = L"{11111111-2222-3333-4444-555555555555}";
+    const std::wstring upgrade = L"{66666666-7777-8888-9999-AAAAAAAAAAAA}";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::wstring, std::wstring>> properties;
+        std::vector<std::string> sql;
+        std::wstring root;  // after run="{run}"
+    } cases[] = {
+        {"the upgrade code names the record",
+         {{L"ProductCode", product}, {L"UpgradeCode", upgrade}},
+         {},
+         L" record=\"" + upgrade + L"\" product=\"" + product +
+             L"\" rollback=\"1\" commit=\"0\" first=\"1\" folders=\"\" user_data=\"\">"},
+        {"a code that is no GUID is not taken",
+         {{L"ProductCode", product}, {L"UpgradeCode", L"..\\..\\evil"}},
+         {},
+         L" record=\"" + product + L"\" product=\"" + product +
+             L"\" rollback=\"1\" commit=\"0\" first=\"1\" folders=\"\" user_data=\"\">"},
+        {"rollback disabled, a maintenance run",
+         {{L"RollbackDisabled", L"1"}, {L"Installed", L"1"}},
+         {},
+         L" record=\"\" product=\"\" rollback=\"0\" commit=\"0\" first=\"0\" folders=\"\" "
+         L"user_data=\"\">"},
+        {"the commit action",
+         {},
+         {package::CreateTableSql(package::kCustomActionTable),
+          package::CreateTableSql(package::kInstallExecuteSequenceTable), commitAction(3585),
+          commitRow},
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"1\" first=\"1\" folders=\"\" "
+         L"user_data=\"\">"},
+        {"a rollback action of the commit's name",
+         {},
+         {package::CreateTableSql(package::kCustomActionTable),
+          package::CreateTableSql(package::kInstallExecuteSequenceTable), commitAction(3329),
+          commitRow},
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" folders=\"\" "
+         L"user_data=\"\">"},
+        {"the commit action not sequenced",
+         {},
+         {package::CreateTableSql(package::kCustomActionTable),
+          package::CreateTableSql(package::kInstallExecuteSequenceTable), commitAction(3585)},
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" folders=\"\" "
+         L"user_data=\"\">"},
+        {"the standard folders on the links' paths",
+         {{L"ProgramFilesFolder", L"C:\\Program Files\\"},
+          {L"DesktopFolder", L"C:\\Users\\U\\Desktop\\"},
+          {L"LocalAppDataFolder", L"C:\\Users\\U\\AppData\\Local\\"}},
+         {},
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" "
+         L"folders=\"C:\\Program Files\\\" user_data=\"C:\\Users\\U\\AppData\\Local\\\">"},
+    };
+    for (const auto& c : cases) {
+        Package package({{"C:\\Program Files\\Demo\\link", "C:\\t", "", "", ""}}, true, c.sql);
+        for (const auto& property : c.properties)
+            package.SetProperty(property.first, property.second);
+        MakeDirectory("Program Files");
+        EXPECT_EQ(ScanTable(package.Session()), 0u);
+        EXPECT_EQ(package.Property(L"CreateSymbolicLinksCommit"),
+                  L"<links run=\"{run}\"" + c.root +
+                      L"<entry symlink=\"C:\\Program Files\\Demo\\link\" target=\"C:\\t\" "
+                      L"re_target=\"\" exclude=\"\" existing=\"C:\\Program Files\"/></links>")
+            << c.what;
+    }
 }
 
 }  // namespace
