@@ -19,11 +19,14 @@ bool ChangeContext::Announce(const JournalEntry& entry) const {
 bool ChangeContext::AnnounceLinkChange(JournalEntry entry) const {
     if (!journal)
         return true;
-    entry.directoryLink = InspectPath(entry.path).IsDirectory();
-    if (!ReadLinkTarget(entry.path, entry.target)) {
+    // Both read anew: a kind or a target that cannot be read would be made
+    // wrong again by a rollback.
+    const PathState link = InspectPath(entry.path);
+    entry.directoryLink = link.IsDirectory();
+    if (link.kind != PathKind::Link || !ReadLinkTarget(entry.path, entry.target)) {
+        const DWORD error = link.kind == PathKind::Unreadable ? link.error : GetLastError();
         session.Log(L"Error: Can not read where the link " + entry.path +
-                    L" points, so it is left as it is: " +
-                    msistd::SystemMessageText(GetLastError()));
+                    L" points, so it is left as it is: " + msistd::SystemMessageText(error));
         return false;
     }
     return Announce(entry);

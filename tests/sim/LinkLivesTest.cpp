@@ -104,9 +104,10 @@ TEST_F(LinkLives, ALinkMadeUnderACommandLinePropertyGoesWithoutIt) {
     ASSERT_TRUE(IsLink("desktop/app"));
 
     EXPECT_EQ(Run({"--uninstall", "--strict"}), 0) << err << out;
-    EXPECT_TRUE(Printed("Tessaline:RemoveLinks: Processing a remembered link the list no longer "
-                        "holds: symlink = C:\\Program Files (x86)\\Demo\\desktop\\app, target = "
-                        "C:\\Program Files (x86)\\Demo\\Apps\\App 1.2"))
+    EXPECT_TRUE(
+        Printed("Tessaline:RemoveLinks: Processing a remembered link the list no longer "
+                "holds: symlink = C:\\Program Files (x86)\\Demo\\desktop\\app, target = "
+                "C:\\Program Files (x86)\\Demo\\Apps\\App 1.2"))
         << out;
     EXPECT_EQ(Tree(), kNothingOfThePackage) << out;
 }
@@ -118,16 +119,16 @@ TEST_F(LinkLives, TheUsersAndTheStandardFoldersStay) {
     fs::create_directories(drive + "/Users/User/Desktop");
     PackageSpec spec;
     spec.links.push_back({"DesktopLink", "[DesktopFolder]Demo", "[APPSDIR]App 1.2", "", "", ""});
-    spec.links.push_back(
-        {"DocumentsLink", "[PersonalFolder]Demo\\readme.txt", "[INSTALLDIR]readme.txt", "", "", ""});
+    spec.links.push_back({"DocumentsLink", "[PersonalFolder]Demo\\readme.txt",
+                          "[INSTALLDIR]readme.txt", "", "", ""});
     WritePackage(spec);
     ASSERT_EQ(Run({}), 0) << err;
     ASSERT_TRUE(fs::is_symlink(drive + "/Users/User/Desktop/Demo"));
     ASSERT_TRUE(fs::is_symlink(drive + "/Users/User/Documents/Demo/readme.txt"));
 
     ASSERT_EQ(Run({"--uninstall", "--strict"}), 0) << err << out;
-    EXPECT_EQ(Tree(), (Lines{"Program Files (x86)/", "Users/", "Users/User/",
-                             "Users/User/Desktop/", "Users/User/Documents/"}))
+    EXPECT_EQ(Tree(), (Lines{"Program Files (x86)/", "Users/", "Users/User/", "Users/User/Desktop/",
+                             "Users/User/Documents/"}))
         << out;
 }
 

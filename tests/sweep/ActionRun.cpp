@@ -110,6 +110,9 @@ RunOutcome RunOnce(const Scenario& scenario, Action action, const Fault& fault) 
         testsupport::TempDirectory drive;
         standin::MapDrive(L'C', drive.Path());
         const Session session = scenario();
+        outcome.prepared = Snapshot(drive.Path());
+        if (session.earlierSteps)
+            session.earlierSteps();
         outcome.before = Snapshot(drive.Path());
 
         standin::ClearFaults();
@@ -123,6 +126,8 @@ RunOutcome RunOnce(const Scenario& scenario, Action action, const Fault& fault) 
         outcome.calls = standin::PlatformCallCount();
         outcome.injected = standin::LastInjectedFunction();
         standin::ClearFaults();
+        if (session.laterSteps)
+            session.laterSteps();
 
         outcome.log = standin::InstallerLog(session.session);
         for (const wchar_t* name : sessionreading::SixProperties()) {
