@@ -44,7 +44,7 @@ PackageSpec::PackageSpec() {
                 {"RemoveSymbolicLinksRollback", removal, 3499},
                 {"RemoveFiles", "", 3500},
                 {"RemoveSymbolicLinks", removal, 3501},
-                {"CreateSymbolicLinksRollback", "NOT Installed", 3999},
+                {"CreateSymbolicLinksRollback", "NOT Installed OR REINSTALL", 3999},
                 {"InstallFiles", "", 4000},
                 {"CreateSymbolicLinks", "NOT Installed OR REINSTALL", 4001},
                 {"ReTargetSymbolicLinksRollback", "REINSTALL", 4002},

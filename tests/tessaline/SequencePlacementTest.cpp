@@ -29,7 +29,7 @@ TEST(SequencePlacement, PutsEachActionNextToItsAnchorWithTheRecipesCondition) {
         {L"ScanTable", L"", 1001},
         {L"RemoveSymbolicLinksRollback", L"REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE", 3499},
         {L"RemoveSymbolicLinks", L"REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE", 3501},
-        {L"CreateSymbolicLinksRollback", L"NOT Installed", 3999},
+        {L"CreateSymbolicLinksRollback", L"NOT Installed OR REINSTALL", 3999},
         {L"CreateSymbolicLinks", L"NOT Installed OR REINSTALL", 4001},
         {L"ReTargetSymbolicLinksRollback", L"REINSTALL", 4002},
         {L"ReTargetSymbolicLinks", L"REINSTALL", 4003},

@@ -41,7 +41,7 @@ const std::vector<RecipeAction>& RecipeActions() {
          L"package's files and folders are gone",
          nullptr},
         {L"CreateSymbolicLinksRollback", kRollback, L"RemoveLinks", Side::Before, kInstallFiles,
-         nullptr, L"NOT Installed", L"CreateSymbolicLinks",
+         nullptr, L"NOT Installed OR REINSTALL", L"CreateSymbolicLinks",
          L"rollback runs the script backwards, so it then runs once the new files are gone and "
          L"takes away what CreateLinks made",
          nullptr},
