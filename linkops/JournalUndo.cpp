@@ -1,5 +1,8 @@
 #include "linkops/JournalUndo.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "linkops/DataFile.h"
 #include "linkops/LinkRemoval.h"
 #include "linkops/LinkTarget.h"
@@ -108,10 +111,26 @@ void UndoRecordReplaced(const JournalEntry& replaced, ChangeContext& context) {
                     L": " + msistd::SystemMessageText(GetLastError()));
 }
 
+// Whether the run made what `removal` (a removal of a directory or a link)
+// took away before it took it: undoing both leaves nothing to make again.
+bool MadeBefore(const std::vector<JournalEntry>& entries,
+                std::vector<JournalEntry>::const_iterator removal) {
+    const JournalEntry::Kind made = removal->kind == JournalEntry::Kind::DirectoryRemoved
+                                        ? JournalEntry::Kind::DirectoryMade
+                                        : JournalEntry::Kind::LinkMade;
+    return std::any_of(entries.begin(), removal, [&](const JournalEntry& earlier) {
+        return earlier.kind == made && earlier.path == removal->path;
+    });
+}
+
 }  // namespace
 
 void UndoJournal(const std::vector<JournalEntry>& entries, ChangeContext& context) {
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        const bool removal = entry->kind == JournalEntry::Kind::DirectoryRemoved ||
+                             entry->kind == JournalEntry::Kind::LinkRemoved;
+        if (removal && MadeBefore(entries, std::prev(entry.base())))
+            continue;
         switch (entry->kind) {
         case JournalEntry::Kind::LinkMade:
             UndoLinkMade(*entry, context);

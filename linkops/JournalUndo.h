@@ -26,7 +26,8 @@ inline constexpr const wchar_t* UndoLinkRemovedLine =
 // - a link the run removed is made again, as it was, where nothing stands;
 // - a directory the run removed is made again where it is missing;
 // - a record file the run replaced gets back what it held (or goes, when
-//   there was none).
+//   there was none);
+// and what the run made and then removed again is left as it is.
 // Run with administrator rights, no step follows a link that an ordinary
 // user could have made (RedirectionCheck.h). Nothing is journaled.
 void UndoJournal(const std::vector<JournalEntry>& entries, ChangeContext& context);

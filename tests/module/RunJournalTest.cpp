@@ -216,4 +216,21 @@ TEST_F(RunJournal, AnInterruptedCreationIsUndone) {
     ExpectEarlierTree();
 }
 
+// What the run made and took away again (the folders made for a link the
+// system did not make, as under Wine) is nothing to undo: the rollback
+// makes no folder again only to remove it.
+TEST_F(RunJournal, WhatTheRunMadeAndRemovedAgainIsLeftAlone) {
+    MakeDirectory("new/app");
+    standin::SetSymbolicLinkCreationStubbed(true);
+    const std::wstring list =
+        ListText(RunRoot(), {{L"C:\\made\\deep\\link", L"C:\\new\\app", L"C:"}});
+    const Lines made = Run(CreateLinks, list);
+    ASSERT_TRUE(Holds(made, Create + L"Remove Path: removed directory: C:\\made\\deep"));
+    standin::SetSymbolicLinkCreationStubbed(false);
+
+    const Lines undone = Run(RemoveLinks, list, standin::ScriptPart::Rollback);
+    EXPECT_EQ(undone.back(), Remove + L"Rollback: undoing what CreateLinks did in this run");
+    EXPECT_FALSE(Exists("made"));
+}
+
 }  // namespace
