@@ -165,13 +165,22 @@ void ScanLinkTable(const msistd::CSession& session) {
     for (msistd::CRecord row = view.Fetch(); row.MsiHandle() != 0; row = view.Fetch())
         ProcessRow(row, links, linkPaths, session);
 
+    const RunSettings settings = ScheduledRunSettings(session, database, linkPaths);
     if (linkPaths.empty()) {
+        // A product may have made links that no row yields now (a condition
+        // that held at installation): without a list, its removal or its
+        // next version could not take them.
+        if (settings.recordKey.empty()) {
+            session.Log(
+                L"There are no CreateSymbolicLinks records found. "
+                L"Ignore CreateSymbolicLinks processing");
+            return;
+        }
         session.Log(
-            L"There are no CreateSymbolicLinks records found. "
-            L"Ignore CreateSymbolicLinks processing");
-        return;
+            L"There are no CreateSymbolicLinks records found: the list holds no link, "
+            L"for the links the product made before");
     }
-    if (!WriteRunSettings(ScheduledRunSettings(session, database, linkPaths), links)) {
+    if (!WriteRunSettings(settings, links)) {
         session.Log(L"Failed: failed to write the run's settings into the XML document");
         return;
     }

@@ -534,4 +534,25 @@ TEST_F(ScanTableTest, TheRootCarriesWhatTheDeferredActionsCannotRead) {
     }
 }
 
+// A product's table may yield no link on a pass (the conditions that held
+// at installation do not now): the list then holds none, but still goes to
+// the deferred actions, for the links the product's record remembers. A
+// package without a product code keeps nothing to remember: nothing goes.
+TEST_F(ScanTableTest, NoRowAcceptedStillPublishesTheRunForTheRememberedLinks) {
+    Package package({{"C:\\l", "C:\\t", "NOTSET", "", ""}});
+    package.SetProperty(L"ProductCode", L"{11111111-2222-3333-4444-555555555555}");
+    EXPECT_EQ(ScanTable(package.Session()), 0u);
+    const Lines log = package.Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2],
+              Line(L"There are no CreateSymbolicLinks records found: the list holds no link, "
+                   L"for the links the product made before"));
+    const std::wstring xml =
+        L"<links run=\"{run}\" record=\"{11111111-2222-3333-4444-555555555555}\" "
+        L"product=\"{11111111-2222-3333-4444-555555555555}\" rollback=\"1\" commit=\"0\" "
+        L"first=\"1\" folders=\"\" user_data=\"\"/>";
+    EXPECT_EQ(log.back(), Line(L"output XML: " + xml));
+    EXPECT_EQ(package.Published(), PublishedAs(xml));
+}
+
 }  // namespace

@@ -94,22 +94,28 @@ TEST_F(LinkLives, AFailedInstallationOverEarlierLinksLeavesTheTreeAsItWas) {
 }
 
 // A row whose condition was true at installation (a property on the command
-// line) and is false at the uninstallation: the link goes all the same.
+// line) and is false at the uninstallation: the link goes all the same, also
+// when no row of the table yields a link then.
 TEST_F(LinkLives, ALinkMadeUnderACommandLinePropertyGoesWithoutIt) {
-    PackageSpec spec;
-    spec.links.push_back(
-        {"DesktopLink", "[INSTALLDIR]desktop\\app", "[APPSDIR]App 1.2", "DESKTOP_LINK", "", ""});
-    WritePackage(spec);
-    ASSERT_EQ(Run({"--property", "DESKTOP_LINK=1"}), 0) << err;
-    ASSERT_TRUE(IsLink("desktop/app"));
+    for (const bool alone : {false, true}) {
+        fs::remove_all(drive + "/Program Files (x86)/Demo");
+        PackageSpec spec;
+        if (alone)
+            spec.links.clear();
+        spec.links.push_back({"DesktopLink", "[INSTALLDIR]desktop\\app", "[APPSDIR]App 1.2",
+                              "DESKTOP_LINK", "", ""});
+        WritePackage(spec);
+        ASSERT_EQ(Run({"--property", "DESKTOP_LINK=1"}), 0) << err;
+        ASSERT_TRUE(IsLink("desktop/app"));
 
-    EXPECT_EQ(Run({"--uninstall", "--strict"}), 0) << err << out;
-    EXPECT_TRUE(
-        Printed("Tessaline:RemoveLinks: Processing a remembered link the list no longer "
-                "holds: symlink = C:\\Program Files (x86)\\Demo\\desktop\\app, target = "
-                "C:\\Program Files (x86)\\Demo\\Apps\\App 1.2"))
-        << out;
-    EXPECT_EQ(Tree(), kNothingOfThePackage) << out;
+        EXPECT_EQ(Run({"--uninstall", "--strict"}), 0) << err << out;
+        EXPECT_TRUE(
+            Printed("Tessaline:RemoveLinks: Processing a remembered link the list no longer holds: "
+                    "symlink = C:\\Program Files (x86)\\Demo\\desktop\\app, target = "
+                    "C:\\Program Files (x86)\\Demo\\Apps\\App 1.2"))
+            << out;
+        EXPECT_EQ(Tree(), kNothingOfThePackage) << "alone: " << alone << "\n" << out;
+    }
 }
 
 // A link into the user's Desktop, which was there and empty before, and one
