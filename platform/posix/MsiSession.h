@@ -34,7 +34,7 @@ public:
 
     // Names are case-sensitive. An empty value removes the property. Values
     // are kept compact, and a long value equal to one the session holds
-    // shares its text: ScanTable gives six properties the same link list.
+    // shares its text: ScanTable gives seven properties the same link list.
     void SetProperty(const std::wstring& name, CompactText value);
     void SetProperty(const std::wstring& name, std::shared_ptr<const CompactText> value);
     // What a custom action reads: false (an empty value) for an unset

@@ -32,7 +32,7 @@ const LinkEntry Second = {L"C:\\two", L"C:\\b", L"", L"", L""};
 const wchar_t* const SecondXml =
     L"<entry symlink=\"C:\\two\" target=\"C:\\b\" re_target=\"\" exclude=\"\"/>";
 
-TEST_F(LinkListTest, PublishWritesTheSameTextIntoSixProperties) {
+TEST_F(LinkListTest, PublishWritesTheSameTextIntoSevenProperties) {
     LinkListWriter writer;
     ASSERT_TRUE(writer.Create(Session()));
     ASSERT_TRUE(writer.Add(First));
@@ -44,9 +44,10 @@ TEST_F(LinkListTest, PublishWritesTheSameTextIntoSixProperties) {
             L"exclude=\"x|y\"/>") +
         SecondXml + L"</links>";
     EXPECT_EQ(Log(), (Lines{L"output XML: " + xml}));
-    for (const wchar_t* name : {L"CreateSymbolicLinks", L"RemoveSymbolicLinks",
-                                L"ReTargetSymbolicLinks", L"CreateSymbolicLinksRollback",
-                                L"RemoveSymbolicLinksRollback", L"ReTargetSymbolicLinksRollback"})
+    for (const wchar_t* name :
+         {L"CreateSymbolicLinks", L"RemoveSymbolicLinks", L"ReTargetSymbolicLinks",
+          L"CreateSymbolicLinksRollback", L"RemoveSymbolicLinksRollback",
+          L"ReTargetSymbolicLinksRollback", L"CreateSymbolicLinksCommit"})
         EXPECT_EQ(Property(name), xml) << name;
 }
 

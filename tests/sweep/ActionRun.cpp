@@ -130,7 +130,7 @@ RunOutcome RunOnce(const Scenario& scenario, Action action, const Fault& fault) 
             session.laterSteps();
 
         outcome.log = standin::InstallerLog(session.session);
-        for (const wchar_t* name : sessionreading::SixProperties()) {
+        for (const wchar_t* name : sessionreading::ListProperties()) {
             const std::wstring value = sessionreading::PropertyText(session.session, name);
             if (!value.empty())
                 outcome.properties[name] = value;

@@ -1,6 +1,6 @@
 // One run of an exported action on a fresh scenario, with at most one fault
 // planned for it, and what the run left behind: its result, its log, the
-// tree of drive C: before and after, the six published properties, and the
+// tree of drive C: before and after, the seven published properties, and the
 // handles it left open.
 #pragma once
 
@@ -38,7 +38,7 @@ struct RunOutcome {
     // The tree as the scenario built it, before its earlier steps; before
     // and after the action (and its later steps).
     Tree prepared, before, after;
-    std::map<std::wstring, std::wstring> properties;  // the six, after the run
+    std::map<std::wstring, std::wstring> properties;  // the seven, after the run
     size_t handlesLeft = 0;                           // installer handles still open after cleanup
     size_t findHandlesLeft = 0;
     size_t kernelHandlesLeft = 0;  // files and tokens

@@ -213,7 +213,7 @@ void ExpectMainPath(const Sweep& sweep, const RunOutcome& clean) {
     const std::string name = sweep.name;
     const Lines& log = clean.log;
     if (name == "ScanTable") {
-        EXPECT_EQ(clean.properties.size(), 6u) << LogText(log);
+        EXPECT_EQ(clean.properties.size(), 7u) << LogText(log);
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"\t"), 5u) << LogText(log);
     } else if (name == "CreateLinks") {
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"Success: link is created"), 4u)

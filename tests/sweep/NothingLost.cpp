@@ -55,8 +55,8 @@ std::vector<std::string> LostFrom(const Tree& earlier, const Tree& after) {
         if (item.second.compare(0, 5, "link:") == 0) {
             for (auto candidate = after.lower_bound(path + KeptEnding);
                  candidate != after.end() &&
-                 candidate->first.compare(0, path.size() + KeptEnding.size(),
-                                          path + KeptEnding) == 0;
+                 candidate->first.compare(0, path.size() + KeptEnding.size(), path + KeptEnding) ==
+                     0;
                  ++candidate)
                 kept = kept || candidate->second == item.second;
         }

@@ -47,8 +47,8 @@ TEST_F(AddCommand, WritesTheRecipeBesideThePackagesOwnRowsAndCheckFindsNothing) 
                L"RemoveSymbolicLinksRollback|REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE|3499",
                L"RemoveFiles||3500",
                L"RemoveSymbolicLinks|REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE|3501",
-               L"CreateSymbolicLinksRollback|NOT Installed OR REINSTALL|3999", L"InstallFiles||4000",
-               L"CreateSymbolicLinks|NOT Installed OR REINSTALL|4001",
+               L"CreateSymbolicLinksRollback|NOT Installed OR REINSTALL|3999",
+               L"InstallFiles||4000", L"CreateSymbolicLinks|NOT Installed OR REINSTALL|4001",
                L"ReTargetSymbolicLinksRollback|REINSTALL|4002",
                L"ReTargetSymbolicLinks|REINSTALL|4003", L"RegisterProduct||6100",
                L"CreateSymbolicLinksCommit||6599", L"InstallFinalize||6600"}));
