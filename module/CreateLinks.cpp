@@ -15,13 +15,21 @@ EntryOutcome CreateEntryLink(const LinkEntry& entry, EntryWork& work) {
                            entry.target, Outcome::Created, Outcome::CreationFailed);
 }
 
-bool AnyProduct(const RememberedLink&, const RunSettings&) {
-    return true;
+// A link this product made (left by an earlier installation of it), or one
+// a product this installation replaces made; never one of a product of the
+// family that stays installed beside it.
+bool OfThisOrAReplacedProduct(const RememberedLink& link, const RunSettings& settings) {
+    if (link.productCode.empty() || SameGuid(link.productCode, settings.productCode))
+        return true;
+    for (const std::wstring& replaced : settings.replacedProducts)
+        if (SameGuid(link.productCode, replaced))
+            return true;
+    return false;
 }
 
 void TakeLinksOfEarlierVersions(EntryWork& work) {
     if (work.settings.firstInstallation)
-        TakeUnlistedLinks(work, AnyProduct);
+        TakeUnlistedLinks(work, OfThisOrAReplacedProduct);
 }
 
 void CreateAllLinks(const msistd::CSession& session) {

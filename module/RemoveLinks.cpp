@@ -18,7 +18,8 @@ const std::vector<LinkEntryAttribute> RemovalAttributes = {SymlinkAttribute, Tar
 // since this one did: it is that product's to remove.
 bool MadeByAnotherProduct(const LinkEntry& entry, EntryWork& work) {
     const RememberedLink* known = work.record ? work.record->Find(entry.symlink) : nullptr;
-    return known && !known->productCode.empty() && known->productCode != work.settings.productCode;
+    return known && !known->productCode.empty() &&
+           !SameGuid(known->productCode, work.settings.productCode);
 }
 
 EntryOutcome RemoveEntryLink(const LinkEntry& entry, EntryWork& work) {
@@ -62,7 +63,7 @@ void RemoveKeptLinksAgain(EntryWork& work) {
 }
 
 bool OfThisProduct(const RememberedLink& link, const RunSettings& settings) {
-    return link.productCode.empty() || link.productCode == settings.productCode;
+    return link.productCode.empty() || SameGuid(link.productCode, settings.productCode);
 }
 
 void FinishRemoval(EntryWork& work) {

@@ -1,6 +1,7 @@
 #include "module/RunSchedule.h"
 
 #include "linkops/PathHelpers.h"
+#include "linkops/SplitString.h"
 #include "platform/Platform.h"
 #include "sources/stdInstallLib/MsiHandle.h"
 #include "sources/stdInstallLib/Property.h"
@@ -56,19 +57,37 @@ std::wstring NewRunKey() {
     return key + L"}";
 }
 
-// The one text field of the first row `query` yields; empty when it yields
-// none. A package without the table yields none: nothing is reported, since
-// this is a lookup, not a failure.
-bool LookUp(const msistd::CDatabase& database, const std::wstring& query, std::wstring& value) {
+// The text of the fields of each row `query` yields (at most `most`). A
+// package without the table yields none: nothing is reported, since this is
+// a lookup, not a failure.
+std::vector<std::vector<std::wstring>> LookUpRows(const msistd::CDatabase& database,
+                                                  const std::wstring& query, UINT fields,
+                                                  size_t most) {
+    std::vector<std::vector<std::wstring>> rows;
     MSIHANDLE handle = 0;
     if (MsiDatabaseOpenViewW(database.MsiHandle(), query.c_str(), &handle) != ERROR_SUCCESS)
-        return false;
+        return rows;
     const msistd::CMSIHANDLE view(handle, true);
-    MSIHANDLE row = 0;
-    if (MsiViewExecute(view.MsiHandle(), 0) != ERROR_SUCCESS ||
-        MsiViewFetch(view.MsiHandle(), &row) != ERROR_SUCCESS)
+    if (MsiViewExecute(view.MsiHandle(), 0) != ERROR_SUCCESS)
+        return rows;
+    for (MSIHANDLE row = 0;
+         rows.size() < most && MsiViewFetch(view.MsiHandle(), &row) == ERROR_SUCCESS; row = 0) {
+        const msistd::CRecord record(row);
+        std::vector<std::wstring> values;
+        for (UINT field = 1; field <= fields; ++field)
+            values.push_back(record.Field(field).Value());
+        rows.push_back(std::move(values));
+    }
+    return rows;
+}
+
+// The one text field of the first row `query` yields; false when it yields
+// none.
+bool LookUp(const msistd::CDatabase& database, const std::wstring& query, std::wstring& value) {
+    const auto rows = LookUpRows(database, query, 1, 1);
+    if (rows.empty())
         return false;
-    value = msistd::CRecord(row).Field(1).Value();
+    value = rows.front().front();
     return true;
 }
 
@@ -90,6 +109,27 @@ bool CommitActionRuns(const msistd::CSession& session, const msistd::CDatabase& 
         return false;
     const MSICONDITION result = MsiEvaluateConditionW(session.MsiHandle(), condition.c_str());
     return result == MSICONDITION_TRUE || result == MSICONDITION_NONE;
+}
+
+// The products this installation replaces: those FindRelatedProducts found
+// and put in the action property of an Upgrade row that does more than
+// detect (msidbUpgradeAttributesOnlyDetect, 2, clear), which
+// RemoveExistingProducts removes.
+std::vector<std::wstring> ReplacedProducts(const msistd::CSession& session,
+                                           const msistd::CDatabase& database) {
+    constexpr unsigned OnlyDetect = 2;
+    constexpr size_t MostRows = 256;
+    std::vector<std::wstring> products;
+    for (const auto& row : LookUpRows(
+             database, L"SELECT `ActionProperty`, `Attributes` FROM `Upgrade`", 2, MostRows)) {
+        if (std::wcstoul(row[1].c_str(), nullptr, 10) & OnlyDetect)
+            continue;
+        for (const std::wstring& product :
+             linkops::SplitString(session.Property(row[0]).Value(), L";"))
+            if (IsGuidText(product))
+                products.push_back(product);
+    }
+    return products;
 }
 
 std::wstring GuidProperty(const msistd::CSession& session, const wchar_t* name) {
@@ -132,6 +172,7 @@ RunSettings ScheduledRunSettings(const msistd::CSession& session, const msistd::
     settings.rollbackEnabled = MsiGetMode(session.MsiHandle(), MSIRUNMODE_ROLLBACKENABLED) != 0;
     settings.commitScheduled = CommitActionRuns(session, database);
     settings.firstInstallation = MsiGetMode(session.MsiHandle(), MSIRUNMODE_MAINTENANCE) == 0;
+    settings.replacedProducts = ReplacedProducts(session, database);
     settings.standardFolders = StandardFoldersAbove(session, linkPaths);
     settings.userDataFolder = session.Property(L"LocalAppDataFolder").Value();
     return settings;

@@ -15,6 +15,7 @@ const wchar_t* const ProductAttribute = L"product";
 const wchar_t* const RollbackAttribute = L"rollback";
 const wchar_t* const CommitAttribute = L"commit";
 const wchar_t* const FirstAttribute = L"first";
+const wchar_t* const ReplacesAttribute = L"replaces";
 const wchar_t* const FoldersAttribute = L"folders";
 const wchar_t* const UserDataAttribute = L"user_data";
 
@@ -51,6 +52,7 @@ bool WriteRunSettings(const RunSettings& settings, LinkListWriter& links) {
         {RollbackAttribute, Flag(settings.rollbackEnabled)},
         {CommitAttribute, Flag(settings.commitScheduled)},
         {FirstAttribute, Flag(settings.firstInstallation)},
+        {ReplacesAttribute, Joined(settings.replacedProducts)},
         {FoldersAttribute, Joined(settings.standardFolders)},
         {UserDataAttribute, settings.userDataFolder},
     };
@@ -68,6 +70,10 @@ RunSettings ReadRunSettings(const LinkListReader& links) {
     settings.rollbackEnabled = Value(links, RollbackAttribute) == L"1";
     settings.commitScheduled = Value(links, CommitAttribute) == L"1";
     settings.firstInstallation = Value(links, FirstAttribute) == L"1";
+    for (const std::wstring& product :
+         linkops::SplitString(Value(links, ReplacesAttribute), std::wstring(1, FolderSeparator)))
+        if (IsGuidText(product))
+            settings.replacedProducts.push_back(product);
     settings.standardFolders =
         linkops::SplitString(Value(links, FoldersAttribute), std::wstring(1, FolderSeparator));
     settings.userDataFolder = Value(links, UserDataAttribute);
@@ -83,5 +89,14 @@ bool IsGuidText(const std::wstring& text) {
         if (Form[i] == L'x' ? !digit : text[i] != Form[i])
             return false;
     }
+    return true;
+}
+
+bool SameGuid(const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towupper(static_cast<wint_t>(a[i])) != std::towupper(static_cast<wint_t>(b[i])))
+            return false;
     return true;
 }

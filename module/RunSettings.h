@@ -25,6 +25,10 @@ struct RunSettings {
     bool rollbackEnabled = false;  // a rollback can come
     bool commitScheduled = false;  // the package runs the commit action
     bool firstInstallation = false;
+    // The products of the family this installation replaces (a major
+    // upgrade's RemoveExistingProducts removes them): the links they made
+    // that the list no longer holds are this run's to take.
+    std::vector<std::wstring> replacedProducts;
     // The installer's standard folders on the links' paths, as the
     // installing user has them: never removed.
     std::vector<std::wstring> standardFolders;
@@ -47,6 +51,9 @@ RunSettings ReadRunSettings(const LinkListReader& links);
 
 // Whether `text` is a GUID in braces: "{" 8-4-4-4-12 hexadecimal digits "}".
 bool IsGuidText(const std::wstring& text);
+
+// Whether two GUID texts name the same GUID (hexadecimal digits in either case).
+bool SameGuid(const std::wstring& a, const std::wstring& b);
 
 // The separator of the folders in one attribute: a character no Windows
 // path holds.

@@ -17,8 +17,10 @@ protected:
     // Runs `action` on `entries` as product `product` in its own run:
     // the script, then the commit.
     Lines RunAs(Action action, const std::vector<ListEntry>& entries,
-                const std::wstring& product = Product, bool first = true) {
+                const std::wstring& product = Product, bool first = true,
+                const std::wstring& replaces = L"") {
         RunRoot root;
+        root.replaces = replaces;
         root.run = L"{00000000-0000-4000-8000-00000000000" + std::to_wstring(++runs) + L"}";
         root.product = product;
         root.first = first;
@@ -106,14 +108,15 @@ TEST_F(RememberedLinks, TheClimbStopsWhereThePathStoodBeforeTheProduct) {
 }
 
 // A new version installed in a major upgrade (a first installation of
-// another product of the family) takes the links the older one made that
-// its own list no longer holds, and makes its own its links at the same
-// paths; the older product's removal, should it run, leaves those alone.
+// another product of the family, which replaces the older one) takes the
+// links the older one made that its own list no longer holds, and makes its
+// own its links at the same paths; the older product's removal, should it
+// run, leaves those alone.
 TEST_F(RememberedLinks, ANewVersionTakesTheLinksItsListNoLongerHolds) {
     MakeDirectory("Program Files/Demo/app");
     RunAs(CreateLinks, {Kept, Desktop});
 
-    const Lines upgrade = RunAs(CreateLinks, {Kept}, NextVersion);
+    const Lines upgrade = RunAs(CreateLinks, {Kept}, NextVersion, true, Product);
     EXPECT_TRUE(Holds(upgrade, Create + L"Processing a remembered link the list no longer holds: "
                                         L"symlink = C:\\Program Files\\Demo\\links\\desktop, "
                                         L"target = C:\\Program Files\\Demo\\app"));
@@ -129,6 +132,16 @@ TEST_F(RememberedLinks, ANewVersionTakesTheLinksItsListNoLongerHolds) {
     RunAs(RemoveLinks, {Kept}, NextVersion);
     EXPECT_FALSE(Exists("Program Files/Demo"));
     EXPECT_EQ(StateFiles(), std::vector<std::string>{});
+}
+
+// A product of the family installed beside another (it replaces none) takes
+// none of the other's links.
+TEST_F(RememberedLinks, AProductBesideAnotherOfItsFamilyLeavesItsLinks) {
+    MakeDirectory("Program Files/Demo/app");
+    RunAs(CreateLinks, {Kept, Desktop});
+    RunAs(CreateLinks, {}, NextVersion);
+    EXPECT_TRUE(Exists("Program Files/Demo/links/desktop"));
+    EXPECT_TRUE(Exists("Program Files/Demo/current"));
 }
 
 // A repair or a minor upgrade (not a first installation) keeps the links

@@ -33,15 +33,16 @@ struct RunRoot {
     bool rollback = true;
     bool commit = true;
     bool first = true;
+    std::wstring replaces;  // the products the run replaces, "|"-separated
     std::wstring folders;
 };
 
 inline std::wstring ListText(const RunRoot& root, const std::vector<ListEntry>& entries) {
-    std::wstring text = L"<links run=\"" + root.run + L"\" record=\"" + root.record +
-                        L"\" product=\"" + root.product + L"\" rollback=\"" +
-                        (root.rollback ? L"1" : L"0") + L"\" commit=\"" +
-                        (root.commit ? L"1" : L"0") + L"\" first=\"" + (root.first ? L"1" : L"0") +
-                        L"\" folders=\"" + root.folders + L"\" user_data=\"\">";
+    std::wstring text =
+        L"<links run=\"" + root.run + L"\" record=\"" + root.record + L"\" product=\"" +
+        root.product + L"\" rollback=\"" + (root.rollback ? L"1" : L"0") + L"\" commit=\"" +
+        (root.commit ? L"1" : L"0") + L"\" first=\"" + (root.first ? L"1" : L"0") +
+        L"\" replaces=\"" + root.replaces + L"\" folders=\"" + root.folders + L"\" user_data=\"\">";
     for (const ListEntry& entry : entries)
         text += L"<entry symlink=\"" + entry.symlink + L"\" target=\"" + entry.target +
                 L"\" re_target=\"\" exclude=\"\" existing=\"" + entry.existing + L"\"/>";

@@ -42,7 +42,7 @@ const wchar_t* const PublishedProperties[] = {
 // installation, no standard folder on the links' paths.
 const std::wstring Root =
     L"<links run=\"{run}\" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" "
-    L"folders=\"\" user_data=\"\">";
+    L"replaces=\"\" folders=\"\" user_data=\"\">";
 
 // `text` with the run's key shown as {run}.
 std::wstring WithoutRunKey(const std::wstring& text) {
@@ -481,44 +481,60 @@ TEST_F(ScanTableTest, TheRootCarriesWhatTheDeferredActionsCannotRead) {
          {{L"ProductCode", product}, {L"UpgradeCode", upgrade}},
          {},
          L" record=\"" + upgrade + L"\" product=\"" + product +
-             L"\" rollback=\"1\" commit=\"0\" first=\"1\" folders=\"\" user_data=\"\">"},
+             L"\" rollback=\"1\" commit=\"0\" first=\"1\" replaces=\"\" folders=\"\" user_data=\"\">"},
         {"a code that is no GUID is not taken",
          {{L"ProductCode", product}, {L"UpgradeCode", L"..\\..\\evil"}},
          {},
          L" record=\"" + product + L"\" product=\"" + product +
-             L"\" rollback=\"1\" commit=\"0\" first=\"1\" folders=\"\" user_data=\"\">"},
+             L"\" rollback=\"1\" commit=\"0\" first=\"1\" replaces=\"\" folders=\"\" user_data=\"\">"},
         {"rollback disabled, a maintenance run",
          {{L"RollbackDisabled", L"1"}, {L"Installed", L"1"}},
          {},
-         L" record=\"\" product=\"\" rollback=\"0\" commit=\"0\" first=\"0\" folders=\"\" "
+         L" record=\"\" product=\"\" rollback=\"0\" commit=\"0\" first=\"0\" replaces=\"\" folders=\"\" "
          L"user_data=\"\">"},
         {"the commit action",
          {},
          {package::CreateTableSql(package::kCustomActionTable),
           package::CreateTableSql(package::kInstallExecuteSequenceTable), commitAction(3585),
           commitRow},
-         L" record=\"\" product=\"\" rollback=\"1\" commit=\"1\" first=\"1\" folders=\"\" "
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"1\" first=\"1\" replaces=\"\" folders=\"\" "
          L"user_data=\"\">"},
         {"a rollback action of the commit's name",
          {},
          {package::CreateTableSql(package::kCustomActionTable),
           package::CreateTableSql(package::kInstallExecuteSequenceTable), commitAction(3329),
           commitRow},
-         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" folders=\"\" "
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" replaces=\"\" folders=\"\" "
          L"user_data=\"\">"},
         {"the commit action not sequenced",
          {},
          {package::CreateTableSql(package::kCustomActionTable),
           package::CreateTableSql(package::kInstallExecuteSequenceTable), commitAction(3585)},
-         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" folders=\"\" "
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" replaces=\"\" folders=\"\" "
          L"user_data=\"\">"},
         {"the standard folders on the links' paths",
          {{L"ProgramFilesFolder", L"C:\\Program Files\\"},
           {L"DesktopFolder", L"C:\\Users\\U\\Desktop\\"},
           {L"LocalAppDataFolder", L"C:\\Users\\U\\AppData\\Local\\"}},
          {},
-         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" "
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" replaces=\"\" "
          L"folders=\"C:\\Program Files\\\" user_data=\"C:\\Users\\U\\AppData\\Local\\\">"},
+        {"the products the installation replaces, not those it only detects",
+         {{L"OLDFOUND",
+           L"{AAAAAAAA-0000-0000-0000-000000000001};{AAAAAAAA-0000-0000-0000-000000000002}"},
+          {L"DETECTED", L"{BBBBBBBB-0000-0000-0000-000000000003}"},
+          {L"NOTAGUID", L"..\\x"}},
+         {"CREATE TABLE `Upgrade` (`UpgradeCode` CHAR(38) NOT NULL, `Attributes` LONG NOT NULL, "
+          "`ActionProperty` CHAR(72) NOT NULL PRIMARY KEY `UpgradeCode`, `ActionProperty`)",
+          "INSERT INTO `Upgrade` (`UpgradeCode`, `Attributes`, `ActionProperty`) VALUES "
+          "('{66666666-7777-8888-9999-AAAAAAAAAAAA}', 256, 'OLDFOUND')",
+          "INSERT INTO `Upgrade` (`UpgradeCode`, `Attributes`, `ActionProperty`) VALUES "
+          "('{66666666-7777-8888-9999-AAAAAAAAAAAA}', 2, 'DETECTED')",
+          "INSERT INTO `Upgrade` (`UpgradeCode`, `Attributes`, `ActionProperty`) VALUES "
+          "('{66666666-7777-8888-9999-AAAAAAAAAAAA}', 0, 'NOTAGUID')"},
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" "
+         L"replaces=\"{AAAAAAAA-0000-0000-0000-000000000001}|{AAAAAAAA-0000-0000-0000-000000000002}\" "
+         L"folders=\"\" user_data=\"\">"},
     };
     for (const auto& c : cases) {
         Package package({{"C:\\Program Files\\Demo\\link", "C:\\t", "", "", ""}}, true, c.sql);
@@ -550,7 +566,7 @@ TEST_F(ScanTableTest, NoRowAcceptedStillPublishesTheRunForTheRememberedLinks) {
     const std::wstring xml =
         L"<links run=\"{run}\" record=\"{11111111-2222-3333-4444-555555555555}\" "
         L"product=\"{11111111-2222-3333-4444-555555555555}\" rollback=\"1\" commit=\"0\" "
-        L"first=\"1\" folders=\"\" user_data=\"\"/>";
+        L"first=\"1\" replaces=\"\" folders=\"\" user_data=\"\"/>";
     EXPECT_EQ(log.back(), Line(L"output XML: " + xml));
     EXPECT_EQ(package.Published(), PublishedAs(xml));
 }

@@ -142,7 +142,9 @@ TEST_F(LinkLives, TheUsersAndTheStandardFoldersStay) {
 // version's installation takes it, whether the older product is removed
 // before (early) or after (late); the older product's removal skips its
 // links (UPGRADINGPRODUCTCODE). The new version's own removal then leaves
-// nothing. Files are laid out by hand: the two versions share them.
+// nothing. Files are laid out by hand: the two versions share them. The
+// simulator performs no FindRelatedProducts: the property it would set,
+// naming the product the upgrade replaces, is given on the command line.
 TEST_F(LinkLives, AMajorUpgradeTakesTheLinkTheNewVersionDropped) {
     const std::string upgradeCode = "{99999999-8888-7777-6666-555555555555}";
     PackageSpec older;
@@ -150,6 +152,15 @@ TEST_F(LinkLives, AMajorUpgradeTakesTheLinkTheNewVersionDropped) {
     PackageSpec newer = older;
     newer.properties[0].second = "{22222222-3333-4444-5555-666666666666}";
     newer.links.erase(newer.links.begin() + 1);  // no docs\readme.txt
+    newer.extraSql = {
+        "CREATE TABLE `Upgrade` (`UpgradeCode` CHAR(38) NOT NULL, `VersionMax` CHAR(20), "
+        "`Attributes` LONG NOT NULL, `ActionProperty` CHAR(72) NOT NULL PRIMARY KEY "
+        "`UpgradeCode`, `ActionProperty`)",
+        "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) "
+        "VALUES ('" +
+            upgradeCode + "', '2.0.0', 0, 'OLDPRODUCTFOUND')"};
+    const std::vector<std::string> newInstallation = {
+        "--no-files", "--property", "OLDPRODUCTFOUND=" + older.properties[0].second};
     const std::vector<std::string> oldRemoval = {
         "--uninstall", "--no-files", "--property",
         "UPGRADINGPRODUCTCODE={22222222-3333-4444-5555-666666666666}"};
@@ -164,7 +175,7 @@ TEST_F(LinkLives, AMajorUpgradeTakesTheLinkTheNewVersionDropped) {
             EXPECT_TRUE(IsLink("docs/readme.txt")) << "the older removal skips the links";
         }
         WritePackage(newer);
-        ASSERT_EQ(Run({"--no-files"}), 0) << err;
+        ASSERT_EQ(Run(newInstallation), 0) << err;
         EXPECT_FALSE(Exists("docs")) << (early ? "early" : "late") << "\n" << out;
         EXPECT_TRUE(IsLink("current"));
         if (!early) {

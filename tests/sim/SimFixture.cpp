@@ -149,6 +149,7 @@ std::vector<std::string> PackageSpec::Sql() const {
                                            {"Condition_", TextOrNothing(row.condition)},
                                            {"ReTarget_", row.reTarget},
                                            {"Exclude_", TextOrNothing(row.exclude)}}));
+    sql.insert(sql.end(), extraSql.begin(), extraSql.end());
     return sql;
 }
 

@@ -65,6 +65,7 @@ struct PackageSpec {
     std::vector<CustomActionRow> customActions;
     std::vector<SequenceRow> sequence;
     std::vector<LinkRow> links;
+    std::vector<std::string> extraSql;  // more statements, run last
     bool hasSequenceTable = true;
 
     std::vector<std::string> Sql() const;
