@@ -10,6 +10,7 @@
 #include "FileSystemStandIn.h"
 #include "Kernel32Api.h"
 #include "Kernel32Errors.h"
+#include "FileSystemDataFiles.h"
 #include "KernelObjects.h"
 #include "LocalMemory.h"
 #include "SecurityIdentifiers.h"

@@ -63,7 +63,8 @@ extern "C" BOOL WINAPI MoveFileExW(LPCWSTR existingPath, LPCWSTR newPath, DWORD 
     const DWORD found = newPath ? FindPath(newPath, to) : static_cast<DWORD>(ERROR_PATH_NOT_FOUND);
     if (found != ERROR_SUCCESS)
         return Answer(found);
-    if ((flags & ~MOVEFILE_REPLACE_EXISTING) != 0)
+    // Write-through changes when the call returns, not what it does.
+    if ((flags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) != 0)
         return Answer(ERROR_INVALID_PARAMETER);
     if (from.driveRoot || to.driveRoot)
         return Answer(ERROR_ACCESS_DENIED);

@@ -28,6 +28,14 @@
 //   never climbs above it.
 // - Listings come in the order of NTFS (names compared upper-cased), with
 //   "." and ".." first except at the root of a drive.
+// - Data files (CreateFileW with GENERIC_READ and OPEN_EXISTING,
+//   GENERIC_WRITE and CREATE_NEW, or FILE_APPEND_DATA and OPEN_EXISTING;
+//   ReadFile, WriteFile, FlushFileBuffers) are POSIX files; a flush forces
+//   nothing to the disk.
+// - FSCTL_GET_REPARSE_POINT gives a link's target as the drive map reads the
+//   POSIX target it keeps ("C:\Apps\App 1.2"), not the text it was made with
+//   when that held "." or ".." or "/" (FileSystemReparsePoints.cpp).
+// - GetSystemWindowsDirectoryW answers C:\Windows.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,8 @@
 // The table of kernel handles, and CloseHandle.
 #include "KernelObjects.h"
 
+#include <unistd.h>
+
 #include <memory>
 #include <mutex>
 #include <new>
@@ -78,6 +80,8 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE object) {
         closing.reset(*found);
         objects.open.erase(found);
     }
+    if (closing->kind == KernelObject::Kind::DataFile && closing->descriptor >= 0)
+        close(closing->descriptor);
     // An injected failure still releases the object: the caller has no way
     // to close it again, and tests count open handles to find real leaks.
     return injected ? FALSE : TRUE;

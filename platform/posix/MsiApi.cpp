@@ -17,6 +17,7 @@
 //   MsiViewExecute                                ERROR_FUNCTION_FAILED
 //   MsiViewFetch                                  ERROR_FUNCTION_FAILED, record 0
 //   MsiEvaluateConditionW                         MSICONDITION_ERROR
+//   MsiGetMode                                    FALSE, as for a bad handle
 //   MsiCloseHandle                                counted, never failed: a close
 //                                                 that fails only leaks the handle,
 //                                                 which no caller can act on, and a
@@ -26,6 +27,7 @@
 // (MsiCloseHandle excepted).
 #include "MsiApi.h"
 
+#include <cwchar>
 #include <new>
 #include <optional>
 #include <string>
@@ -308,6 +310,43 @@ MSICONDITION WINAPI MsiEvaluateConditionW(MSIHANDLE install, LPCWSTR condition) 
     if (!condition)
         return MSICONDITION_NONE;
     return static_cast<MSICONDITION>(standin::EvaluateCondition(condition, session->Lookup()));
+}
+
+// As documented for MsiGetMode: a deferred action may ask only whether it
+// runs in the script (SCHEDULED), in its rollback part or in its commit
+// part; anything else is FALSE there. An immediate action is never in the
+// script; rollback is enabled unless RollbackDisabled holds a number other
+// than 0 (as Wine reads it), and maintenance is "Installed" being set.
+BOOL WINAPI MsiGetMode(MSIHANDLE install, MSIRUNMODE mode) {
+    uint32_t code = 0;
+    if (ShouldFail("MsiGetMode", 0, code))
+        return FALSE;
+    auto session = Table().Find<MsiSession>(install);
+    if (!session)
+        return FALSE;
+    using standin::ScriptPart;
+    if (session->SessionKind() == standin::MsiSession::Kind::Deferred) {
+        switch (mode) {
+        case MSIRUNMODE_SCHEDULED:
+            return TRUE;
+        case MSIRUNMODE_ROLLBACK:
+            return session->Part() == ScriptPart::Rollback;
+        case MSIRUNMODE_COMMIT:
+            return session->Part() == ScriptPart::Commit;
+        default:
+            return FALSE;
+        }
+    }
+    std::wstring value;
+    switch (mode) {
+    case MSIRUNMODE_ROLLBACKENABLED:
+        session->GetProperty(L"RollbackDisabled", value);
+        return std::wcstol(value.c_str(), nullptr, 10) == 0;
+    case MSIRUNMODE_MAINTENANCE:
+        return session->GetProperty(L"Installed", value) && !value.empty();
+    default:
+        return FALSE;
+    }
 }
 
 }  // extern "C"

@@ -44,6 +44,7 @@ void ResetStandIns() {
     KeepDebugOutput(true);
     EchoDebugOutput(false);
     ResetFileSystemStandIn();
+    NumberGuids(false);
     SetThreadLastError(ERROR_SUCCESS);
     RestoreEnvironment();
 }

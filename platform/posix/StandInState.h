@@ -4,12 +4,17 @@
 
 namespace standin {
 
-// No planned fault and the call counters at zero; no captured debug output,
+// No planned fault and the call counters at zero; random GUIDs; no captured debug output,
 // kept and not echoed; no drive or share mapped, no planted reparse tag or
 // owner, an elevated action token, symbolic links available, allowed and
 // made for real, Windows 6.1; the thread's last error ERROR_SUCCESS; the
 // process environment as it was at the first reset. Open handles are left
 // as they are: a test that leaves one open is a fault the test must see.
 void ResetStandIns();
+
+// CoCreateGuid numbers its GUIDs ({00000001-0000-4000-8000-000000000000},
+// then 2, ...; the count starts again at each call), so that two runs of a
+// test give the same keys; off, it gives random ones, as at the start.
+void NumberGuids(bool on);
 
 }  // namespace standin

@@ -54,7 +54,7 @@ ActionRun RobustnessTest::RunScanTable(
         MsiSetPropertyW(session, property.first.c_str(), property.second.c_str());
     run.result = ScanTable(session);
     run.log = standin::InstallerLog(session);
-    for (const wchar_t* name : sessionreading::SixProperties())
+    for (const wchar_t* name : sessionreading::ListProperties())
         run.properties.push_back(sessionreading::PropertyText(session, name));
     MsiCloseHandle(session);
     MsiCloseHandle(database);

@@ -20,7 +20,7 @@ using Lines = std::vector<std::wstring>;
 struct ActionRun {
     UINT result = 0;
     Lines log;
-    std::vector<std::wstring> properties;  // the six, for ScanTable (empty when unset)
+    std::vector<std::wstring> properties;  // the seven, for ScanTable (empty when unset)
 };
 
 // One row of a test package's Tessaline table, in UTF-8 as the package holds it.

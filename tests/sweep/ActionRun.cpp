@@ -6,6 +6,7 @@
 
 #include "platform/posix/DebugOutput.h"
 #include "platform/posix/FaultInjection.h"
+#include "platform/posix/StandInState.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
 #include "platform/posix/LocalMemory.h"
@@ -102,11 +103,16 @@ std::string DrivePathOf(const std::wstring& windowsPath) {
 RunOutcome RunOnce(const Scenario& scenario, Action action, const Fault& fault) {
     RunOutcome outcome;
     testsupport::ResetTestState();
+    // Every run of a scenario gets the same run key.
+    standin::NumberGuids(true);
     const size_t handlesBefore = standin::OpenHandleCount();
     {
         testsupport::TempDirectory drive;
         standin::MapDrive(L'C', drive.Path());
         const Session session = scenario();
+        outcome.prepared = Snapshot(drive.Path());
+        if (session.earlierSteps)
+            session.earlierSteps();
         outcome.before = Snapshot(drive.Path());
 
         standin::ClearFaults();
@@ -120,9 +126,11 @@ RunOutcome RunOnce(const Scenario& scenario, Action action, const Fault& fault) 
         outcome.calls = standin::PlatformCallCount();
         outcome.injected = standin::LastInjectedFunction();
         standin::ClearFaults();
+        if (session.laterSteps)
+            session.laterSteps();
 
         outcome.log = standin::InstallerLog(session.session);
-        for (const wchar_t* name : sessionreading::SixProperties()) {
+        for (const wchar_t* name : sessionreading::ListProperties()) {
             const std::wstring value = sessionreading::PropertyText(session.session, name);
             if (!value.empty())
                 outcome.properties[name] = value;

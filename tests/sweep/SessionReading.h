@@ -1,4 +1,4 @@
-// Reading what an action left in its session: the six properties ScanTable
+// Reading what an action left in its session: the seven properties ScanTable
 // publishes, and the lines of a log. Header-only, so that the robustness
 // tests share it too.
 #pragma once
@@ -10,11 +10,12 @@
 
 namespace sessionreading {
 
-inline const std::vector<const wchar_t*>& SixProperties() {
+inline const std::vector<const wchar_t*>& ListProperties() {
     static const std::vector<const wchar_t*> names = {
         L"CreateSymbolicLinks",         L"RemoveSymbolicLinks",
         L"ReTargetSymbolicLinks",       L"CreateSymbolicLinksRollback",
         L"RemoveSymbolicLinksRollback", L"ReTargetSymbolicLinksRollback",
+        L"CreateSymbolicLinksCommit",
     };
     return names;
 }

@@ -140,7 +140,8 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
          {L"DELETE FROM `Binary` WHERE `Name` = 'TessalineDll'"},
          {"TSL004 error ScanTable", "TSL004 error RemoveSymbolicLinksRollback",
           "TSL004 error RemoveSymbolicLinks", "TSL004 error CreateSymbolicLinksRollback",
-          "TSL004 error CreateSymbolicLinks", "TSL004 error ReTargetSymbolicLinks"}},
+          "TSL004 error CreateSymbolicLinks", "TSL004 error ReTargetSymbolicLinksRollback",
+          "TSL004 error ReTargetSymbolicLinks", "TSL004 error CreateSymbolicLinksCommit"}},
         {"a deferred action ScanTable writes no data for",
          {L"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
           L"('MakeLinks', 3073, 'TessalineDll', 'CreateLinks')"},
@@ -166,9 +167,13 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
          {Sequence(L"ScanTable", 1000)},
          {"TSL011 error ScanTable"}},
         {"a rollback between InstallFiles and its action",
-         {Sequence(L"CreateSymbolicLinks", 4005), Sequence(L"ReTargetSymbolicLinks", 4006),
-          Sequence(L"CreateSymbolicLinksRollback", 4003)},
+         {Sequence(L"CreateSymbolicLinks", 4005), Sequence(L"ReTargetSymbolicLinksRollback", 4006),
+          Sequence(L"ReTargetSymbolicLinks", 4007), Sequence(L"CreateSymbolicLinksRollback", 4003)},
          {"TSL013 error CreateSymbolicLinksRollback"}},
+        {"the removal before RemoveFolders",
+         {L"INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES "
+          L"('RemoveFolders', 3600)"},
+         {"TSL065 error RemoveSymbolicLinks"}},
         {"a deferred action outside the script",
          {Sequence(L"ReTargetSymbolicLinks", 6700)},
          {"TSL013 error ReTargetSymbolicLinks"}},
@@ -311,7 +316,7 @@ TEST_F(CheckCommand, EachBrokenPackageGivesExactlyItsFault) {
         {"a hidden property in a path, the link list's properties hidden too",
          {HiddenProperties(L"VAULT; CreateSymbolicLinks;RemoveSymbolicLinks;ReTargetSymbolicLinks;"
                            L"CreateSymbolicLinksRollback;RemoveSymbolicLinksRollback;"
-                           L"ReTargetSymbolicLinksRollback"),
+                           L"ReTargetSymbolicLinksRollback;CreateSymbolicLinksCommit"),
           SetVault, SetLink(L"Target_", L"[INSTALLDIR][VAULT]\\App 1.2")},
          {}},
         {"a hidden property no path uses", {HiddenProperties(L"VAULT"), SetVault}, {}},

@@ -135,7 +135,10 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out, s
     ScriptRun(options.package, report).Run(script, options.rollback);
     out.flush();
     err << "tessaline-sim: " << report.Summary() << '\n';
-    return options.strict && report.AnythingFailed() ? kExitStrictFailed : kExitCompleted;
+    // An uninstallation that leaves a link of the package failed at its job.
+    const bool failed =
+        report.AnythingFailed() || (options.mode == Mode::Uninstall && report.LinksKept() > 0);
+    return options.strict && failed ? kExitStrictFailed : kExitCompleted;
 }
 
 }  // namespace tessalinesim

@@ -227,7 +227,7 @@ private:
     }
 
     // A hidden property's value in a path stands in the link list, which the
-    // installer logs as the six properties' values unless they are hidden too.
+    // installer logs as the seven properties' values unless they are hidden too.
     void CheckHiddenReferences(const LinkTableRow& row, const std::wstring& column,
                                const FormattedPath& path) {
         if (HidesLinkList(hiddenProperties_))
@@ -245,7 +245,7 @@ private:
             listProperties += (listProperties.empty() ? L"" : L";") + std::wstring(name);
         Warning("TSL043", row,
                 column + L" refers to " + References(hidden) +
-                    L", which MsiHiddenProperties hides, but not the six properties that carry "
+                    L", which MsiHiddenProperties hides, but not the seven properties that carry "
                     L"the link list: the installer logs their values, and the hidden value "
                     L"with them",
                 L"add " + listProperties +
