@@ -29,7 +29,7 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
 }
 
 bool WriteNewFile(const std::wstring& path, const std::string& content) {
-    KernelHandle file(OpenFile(path, GENERIC_WRITE, CREATE_NEW));
+    msistd::FileHandle file(OpenFile(path, GENERIC_WRITE, CREATE_NEW));
     return file.Valid() && WriteAll(file.Get(), content);
 }
 
@@ -37,7 +37,7 @@ bool WriteNewFile(const std::wstring& path, const std::string& content) {
 
 bool ReadDataFile(const std::wstring& path, std::string& content) {
     content.clear();
-    KernelHandle file(OpenFile(path, GENERIC_READ, OPEN_EXISTING));
+    msistd::FileHandle file(OpenFile(path, GENERIC_READ, OPEN_EXISTING));
     if (!file.Valid())
         return false;
     char piece[4096];

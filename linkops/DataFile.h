@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "linkops/KernelHandle.h"
+#include "sources/stdInstallLib/SystemOwner.h"
 
 namespace linkops {
 
@@ -36,7 +36,7 @@ public:
     bool Append(const std::string& bytes);
 
 private:
-    KernelHandle file;
+    msistd::FileHandle file;
 };
 
 // Puts `content` at `path` in one step: written and flushed under a name of

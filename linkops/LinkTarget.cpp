@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "linkops/KernelHandle.h"
+#include "sources/stdInstallLib/SystemOwner.h"
 #include "linkops/PathHelpers.h"
 #include "platform/Platform.h"
 #include "platform/UnicodeText.h"
@@ -53,7 +53,7 @@ bool NameAt(const std::vector<BYTE>& data, size_t names, WORD offset, WORD bytes
 }
 
 bool ReadNames(const std::wstring& path, ReparseNames& names) {
-    KernelHandle link(
+    msistd::FileHandle link(
         CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));

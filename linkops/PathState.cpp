@@ -1,6 +1,6 @@
 #include "linkops/PathState.h"
 
-#include "linkops/FindHandle.h"
+#include "sources/stdInstallLib/SystemOwner.h"
 #include "linkops/PathHelpers.h"
 #include "sources/stdInstallLib/SystemMessageText.h"
 
@@ -40,7 +40,7 @@ PathState InspectPath(const std::wstring& path) {
     // The attributes do not tell the kind of reparse point; a listing of the
     // path itself gives its tag.
     WIN32_FIND_DATAW entry;
-    FindHandle listing(FindFirstFileW(StripTrailingSeparator(systemPath).c_str(), &entry));
+    msistd::FindHandle listing(FindFirstFileW(StripTrailingSeparator(systemPath).c_str(), &entry));
     if (!listing.Valid())
         return Unreadable(GetLastError());
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
