@@ -53,12 +53,12 @@ void SetActionElevated(bool elevated) {
 extern "C" {
 
 HANDLE WINAPI GetCurrentProcess(void) {
-    standin::CountNeverFailingCall("GetCurrentProcess");
+    standin::CountNeverFailingCall(__func__);
     return standin::kCurrentProcess;
 }
 
 HANDLE WINAPI GetCurrentThread(void) {
-    standin::CountNeverFailingCall("GetCurrentThread");
+    standin::CountNeverFailingCall(__func__);
     return standin::kCurrentThread;
 }
 
@@ -66,7 +66,7 @@ BOOL WINAPI OpenProcessToken(HANDLE process, DWORD /*desiredAccess*/, HANDLE* to
     using namespace standin;
     if (token)
         *token = nullptr;
-    if (FailsByInjection("OpenProcessToken", ERROR_ACCESS_DENIED))
+    if (FailsByInjection(__func__, ERROR_ACCESS_DENIED))
         return FALSE;
     if (!token)
         return Fail(ERROR_INVALID_PARAMETER);
@@ -90,7 +90,7 @@ BOOL WINAPI OpenThreadToken(HANDLE thread, DWORD /*desiredAccess*/, BOOL /*openA
     using namespace standin;
     if (token)
         *token = nullptr;
-    if (FailsByInjection("OpenThreadToken", ERROR_ACCESS_DENIED))
+    if (FailsByInjection(__func__, ERROR_ACCESS_DENIED))
         return FALSE;
     if (!token)
         return Fail(ERROR_INVALID_PARAMETER);
@@ -102,7 +102,7 @@ BOOL WINAPI OpenThreadToken(HANDLE thread, DWORD /*desiredAccess*/, BOOL /*openA
 BOOL WINAPI GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS informationClass,
                                 LPVOID information, DWORD length, PDWORD returnLength) {
     using namespace standin;
-    if (FailsByInjection("GetTokenInformation", ERROR_ACCESS_DENIED))
+    if (FailsByInjection(__func__, ERROR_ACCESS_DENIED))
         return FALSE;
     KernelObject object;
     if (!ReadKernelObject(token, KernelObject::Kind::Token, object))

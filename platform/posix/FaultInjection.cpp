@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 #include <unordered_map>
@@ -124,6 +126,17 @@ void CheckFunctionName(const std::string& function) {
         throw std::invalid_argument("no stand-in function is named \"" + function + "\"");
 }
 
+// A stand-in names itself with __func__ (or its interface method's name);
+// one missing from FaultableFunctions could be failed by no test, and the
+// sweep would pass it over. Checked the first time each name is counted.
+void RequireListed(const char* function) {
+    const std::vector<std::string>& known = FaultableFunctions();
+    if (std::binary_search(known.begin(), known.end(), std::string(function)))
+        return;
+    std::fprintf(stderr, "stand-in function %s is missing from FaultableFunctions()\n", function);
+    std::abort();
+}
+
 }  // namespace
 
 void RunBeforeCall(const std::string& function, unsigned nth, std::function<void()> action) {
@@ -206,8 +219,10 @@ bool ShouldFail(const char* function, uint32_t defaultCode, uint32_t& code) {
     {
         std::lock_guard<std::mutex> guard(s.lock);
         unsigned*& count = s.countOfName[function];
-        if (!count)
+        if (!count) {
+            RequireListed(function);
             count = &s.callsByName[function];
+        }
         const unsigned byName = ++*count;
         unsigned overall = ++s.calls;
         for (auto it = s.actions.begin(); it != s.actions.end(); ++it) {

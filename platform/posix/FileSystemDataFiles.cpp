@@ -115,7 +115,7 @@ extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, D
     using namespace standin;
     if (bytesRead)
         *bytesRead = 0;
-    if (FailsByInjection("ReadFile", ERROR_ACCESS_DENIED))
+    if (FailsByInjection(__func__, ERROR_ACCESS_DENIED))
         return FALSE;
     KernelObject object;
     if (!ReadKernelObject(file, KernelObject::Kind::DataFile, object))
@@ -139,7 +139,7 @@ extern "C" BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite
     using namespace standin;
     if (bytesWritten)
         *bytesWritten = 0;
-    if (FailsByInjection("WriteFile", kErrorDiskFull))
+    if (FailsByInjection(__func__, kErrorDiskFull))
         return FALSE;
     KernelObject object;
     if (!ReadKernelObject(file, KernelObject::Kind::DataFile, object))
@@ -169,7 +169,7 @@ extern "C" BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite
 // record would only slow them).
 extern "C" BOOL WINAPI FlushFileBuffers(HANDLE file) {
     using namespace standin;
-    if (FailsByInjection("FlushFileBuffers", kErrorIoDevice))
+    if (FailsByInjection(__func__, kErrorIoDevice))
         return FALSE;
     KernelObject object;
     if (!ReadKernelObject(file, KernelObject::Kind::DataFile, object))

@@ -166,7 +166,7 @@ extern "C" HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD desiredAccess, DWORD /*
                                      LPSECURITY_ATTRIBUTES /*security*/, DWORD creationDisposition,
                                      DWORD flagsAndAttributes, HANDLE templateFile) {
     using namespace standin;
-    if (FailsByInjection("CreateFileW", ERROR_ACCESS_DENIED))
+    if (FailsByInjection(__func__, ERROR_ACCESS_DENIED))
         return INVALID_HANDLE_VALUE;
     if (IsDataFileAccess(desiredAccess))
         return OpenDataFile(path, desiredAccess, creationDisposition, flagsAndAttributes,
@@ -217,8 +217,7 @@ extern "C" BOOL WINAPI GetFileInformationByHandleEx(HANDLE file,
                                                     FILE_INFO_BY_HANDLE_CLASS informationClass,
                                                     LPVOID information, DWORD size) {
     using namespace standin;
-    const std::shared_ptr<OpenedEntry> opened =
-        StartHandleCall("GetFileInformationByHandleEx", file);
+    const std::shared_ptr<OpenedEntry> opened = StartHandleCall(__func__, file);
     if (!opened)
         return FALSE;
     if (informationClass != FileAttributeTagInfo || !information)
@@ -242,7 +241,7 @@ extern "C" BOOL WINAPI SetFileInformationByHandle(HANDLE file,
                                                   FILE_INFO_BY_HANDLE_CLASS informationClass,
                                                   LPVOID information, DWORD size) {
     using namespace standin;
-    const std::shared_ptr<OpenedEntry> opened = StartHandleCall("SetFileInformationByHandle", file);
+    const std::shared_ptr<OpenedEntry> opened = StartHandleCall(__func__, file);
     if (!opened)
         return FALSE;
     if (!information)

@@ -64,7 +64,7 @@ extern "C" DWORD WINAPI GetSecurityInfo(HANDLE handle, SE_OBJECT_TYPE objectType
             *each = nullptr;
     if (securityDescriptor)
         *securityDescriptor = nullptr;
-    if (FailsByInjection("GetSecurityInfo", ERROR_ACCESS_DENIED))
+    if (FailsByInjection(__func__, ERROR_ACCESS_DENIED))
         return ThreadLastError();
     if (objectType != SE_FILE_OBJECT || securityInfo != OWNER_SECURITY_INFORMATION ||
         !securityDescriptor)

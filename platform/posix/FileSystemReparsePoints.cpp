@@ -100,7 +100,7 @@ extern "C" BOOL WINAPI DeviceIoControl(HANDLE device, DWORD controlCode, LPVOID 
     using namespace standin;
     if (bytesReturned)
         *bytesReturned = 0;
-    if (FailsByInjection("DeviceIoControl", ERROR_ACCESS_DENIED))
+    if (FailsByInjection(__func__, ERROR_ACCESS_DENIED))
         return FALSE;
     const std::shared_ptr<OpenedEntry> opened = OpenedEntryOf(device);
     if (!opened)

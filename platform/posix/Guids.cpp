@@ -24,7 +24,7 @@ void NumberGuids(bool on) {
 
 extern "C" HRESULT WINAPI CoCreateGuid(GUID* guid) {
     uint32_t code = 0;
-    if (standin::ShouldFail("CoCreateGuid", 0, code))
+    if (standin::ShouldFail(__func__, 0, code))
         return E_FAIL;
     if (!guid)
         return static_cast<HRESULT>(0x80070057);  // E_INVALIDARG

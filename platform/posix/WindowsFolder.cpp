@@ -7,7 +7,7 @@
 // nothing written. 0 on failure.
 extern "C" UINT WINAPI GetSystemWindowsDirectoryW(LPWSTR buffer, UINT size) {
     using namespace standin;
-    if (FailsByInjection("GetSystemWindowsDirectoryW", ERROR_ACCESS_DENIED))
+    if (FailsByInjection(__func__, ERROR_ACCESS_DENIED))
         return 0;
     static const wchar_t folder[] = L"C:\\Windows";
     const UINT length = sizeof folder / sizeof folder[0] - 1;

@@ -9,7 +9,6 @@
 #include "platform/posix/StandInState.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
-#include "platform/posix/LocalMemory.h"
 #include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/CallCheck.h"
 #include "tests/support/StandInTest.h"
@@ -105,7 +104,7 @@ RunOutcome RunOnce(const Scenario& scenario, Action action, const Fault& fault) 
     testsupport::ResetTestState();
     // Every run of a scenario gets the same run key.
     standin::NumberGuids(true);
-    const size_t handlesBefore = standin::OpenHandleCount();
+    const standin::OpenResources openBefore = standin::OpenResourcesNow();
     {
         testsupport::TempDirectory drive;
         standin::MapDrive(L'C', drive.Path());
@@ -140,10 +139,7 @@ RunOutcome RunOnce(const Scenario& scenario, Action action, const Fault& fault) 
         MsiCloseHandle(session.database);
         standin::UnmapAllDrives();
     }
-    outcome.handlesLeft = standin::OpenHandleCount() - handlesBefore;
-    outcome.findHandlesLeft = standin::OpenFindHandleCount();
-    outcome.kernelHandlesLeft = standin::OpenKernelHandleCount();
-    outcome.localBlocksLeft = standin::OpenLocalMemoryCount();
+    outcome.leftOpen = standin::LeftOpenSince(openBefore);
     standin::ClearDebugOutput();
     outcome.leaked = LeakCheck();
     return outcome;

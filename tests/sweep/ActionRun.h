@@ -39,11 +39,10 @@ struct RunOutcome {
     // and after the action (and its later steps).
     Tree prepared, before, after;
     std::map<std::wstring, std::wstring> properties;  // the seven, after the run
-    size_t handlesLeft = 0;                           // installer handles still open after cleanup
-    size_t findHandlesLeft = 0;
-    size_t kernelHandlesLeft = 0;  // files and tokens
-    size_t localBlocksLeft = 0;    // blocks for LocalFree not released
-    bool leaked = false;           // a leak check after the run found memory lost
+    // What the run left open after its cleanup, one line a kind
+    // (standin::LeftOpenSince).
+    std::vector<std::string> leftOpen;
+    bool leaked = false;  // a leak check after the run found memory lost
 };
 
 // A scenario: builds the tree under the mapped drive and returns the session

@@ -72,16 +72,8 @@ std::vector<std::string> Problems(const Sweep& sweep, const RunOutcome& run,
     std::vector<std::string> problems;
     if (run.result != ERROR_SUCCESS)
         problems.push_back("returned " + std::to_string(run.result));
-    if (run.handlesLeft != 0)
-        problems.push_back(std::to_string(run.handlesLeft) + " installer handle(s) left open");
-    if (run.findHandlesLeft != 0)
-        problems.push_back(std::to_string(run.findHandlesLeft) + " listing(s) left open");
-    if (run.kernelHandlesLeft != 0)
-        problems.push_back(std::to_string(run.kernelHandlesLeft) +
-                           " file or token handle(s) left open");
-    if (run.localBlocksLeft != 0)
-        problems.push_back(std::to_string(run.localBlocksLeft) +
-                           " LocalFree block(s) not released");
+    for (const std::string& left : run.leftOpen)
+        problems.push_back(left);
     for (const std::wstring& line : run.log)
         if (!IsActionsOwnLine(line))
             problems.push_back("a line not of the action: " + Narrow(line));
