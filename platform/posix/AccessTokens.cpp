@@ -11,13 +11,14 @@
 #include "SecurityIdentifiers.h"
 
 namespace standin {
+
+const char* const kOrdinaryUserSid = "S-1-5-21-1004336348-1177238915-682003330-1001";
+
 namespace {
 
 // The pseudo-handles Windows gives for the current process and thread.
 HANDLE const kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 HANDLE const kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
-
-const char* const kOrdinaryUser = "S-1-5-21-1004336348-1177238915-682003330-1001";
 
 struct ActionToken {
     std::mutex lock;
@@ -45,7 +46,7 @@ void SetActionToken(const std::string& userSid, bool elevated) {
 }
 
 void SetActionElevated(bool elevated) {
-    SetActionToken(elevated ? kLocalSystemSid : kOrdinaryUser, elevated);
+    SetActionToken(elevated ? kLocalSystemSid : kOrdinaryUserSid, elevated);
 }
 
 }  // namespace standin

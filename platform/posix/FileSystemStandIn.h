@@ -72,6 +72,11 @@ std::string SymbolicLinkTarget(const std::string& posixLinkPath);
 void SetReparseTag(const std::string& posixPath, unsigned long tag);
 void ClearReparseTags();
 
+// The ordinary user (S-1-5-21-1004336348-1177238915-682003330-1001): the
+// user of an action token that is not elevated, and the owner a test plants
+// with SetOwner on what an ordinary user could have made.
+extern const char* const kOrdinaryUserSid;
+
 // Owners, as GetSecurityInfo gives them for a handle from CreateFileW: an
 // entry whose POSIX owner is root or the user the stand-in runs as is owned
 // by the Administrators group (S-1-5-32-544: what the installer made); any

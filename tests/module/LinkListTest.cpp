@@ -22,7 +22,7 @@ protected:
     }
     msistd::CSession Session() const { return msistd::CSession(handle); }
     Lines Log() const { return WithoutReportLineNumbers(standin::InstallerLog(handle)); }
-    std::wstring Property(const std::wstring& name) const { return PropertyValue(handle, name); }
+    std::wstring Property(const std::wstring& name) const { return PropertyText(handle, name); }
 
     MSIHANDLE handle = 0;
 };

@@ -111,7 +111,7 @@ public:
         return log;
     }
     std::wstring Property(const std::wstring& name) const {
-        return WithoutRunKey(PropertyValue(session, name));
+        return WithoutRunKey(PropertyText(session, name));
     }
     Lines Published() const {
         Lines values;

@@ -11,7 +11,7 @@
 
 #include "platform/Platform.h"
 #include "tests/support/DriveTest.h"
-#include "tests/sweep/SessionReading.h"
+#include "tests/support/SessionReading.h"
 
 namespace robustness {
 
@@ -46,7 +46,7 @@ protected:
 
 // The log without each line's prefix (lines without it stay whole).
 Lines WithoutPrefix(const Lines& log, const std::wstring& prefix);
-using sessionreading::CountStarting;
+using testsupport::CountStarting;
 size_t LongestLine(const Lines& log);
 std::wstring LinkList(const std::wstring& symlink, const std::wstring& target,
                       const std::wstring& reTarget = L"", const std::wstring& exclude = L"");

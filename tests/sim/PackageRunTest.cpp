@@ -53,7 +53,7 @@ TEST_F(PackageRun, ActionsRunElevatedUnlessAsUser) {
                                               drive + "/Program Files (x86)/Demo");
     ASSERT_TRUE(
         standin::SetOwner(std::filesystem::canonical(drive).string() + "/Program Files (x86)/Demo",
-                          "S-1-5-21-1004336348-1177238915-682003330-1001"));
+                          standin::kOrdinaryUserSid));
     MakeProductTree();
 
     ASSERT_EQ(Run({}), 0) << err;

@@ -12,7 +12,7 @@
 #include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/CallCheck.h"
 #include "tests/support/StandInTest.h"
-#include "tests/sweep/SessionReading.h"
+#include "tests/support/SessionReading.h"
 #include "tests/support/TempDirectory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -129,8 +129,8 @@ RunOutcome RunOnce(const Scenario& scenario, Action action, const Fault& fault) 
             session.laterSteps();
 
         outcome.log = standin::InstallerLog(session.session);
-        for (const wchar_t* name : sessionreading::ListProperties()) {
-            const std::wstring value = sessionreading::PropertyText(session.session, name);
+        for (const wchar_t* name : testsupport::ListProperties()) {
+            const std::wstring value = testsupport::PropertyText(session.session, name);
             if (!value.empty())
                 outcome.properties[name] = value;
         }

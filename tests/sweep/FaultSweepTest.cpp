@@ -15,12 +15,12 @@
 #include "tests/sweep/LogExplains.h"
 #include "tests/sweep/NothingLost.h"
 #include "tests/sweep/Scenarios.h"
-#include "tests/sweep/SessionReading.h"
+#include "tests/support/SessionReading.h"
 
 namespace sweep {
 namespace {
 
-using sessionreading::CountStarting;
+using testsupport::CountStarting;
 
 const std::wstring OutOfMemory = L"Failed: out of memory";
 

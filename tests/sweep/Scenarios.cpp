@@ -31,7 +31,7 @@ void RemoveDirectory(const std::wstring& path) {
 
 void MakeUserOwnedLink(const std::wstring& link, const std::wstring& target) {
     MakeLink(link, target, true);
-    standin::SetOwner(standin::ToPosixPath(link), "S-1-5-21-1004336348-1177238915-682003330-1001");
+    standin::SetOwner(standin::ToPosixPath(link), standin::kOrdinaryUserSid);
 }
 
 std::wstring LinkListText(const std::vector<ListEntry>& entries) {

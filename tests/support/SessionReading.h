@@ -1,14 +1,30 @@
-// Reading what an action left in its session: the seven properties ScanTable
-// publishes, and the lines of a log. Header-only, so that the robustness
-// tests share it too.
+// Holding and reading an installer session in a test: the owner of its
+// handle, a property's value, the seven properties ScanTable publishes, and
+// the lines of a log. Header-only, for every test area.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/posix/InstallerStandIn.h"
 
-namespace sessionreading {
+namespace testsupport {
+
+// An installer session handle, closed when the owner goes.
+class SessionHandle {
+public:
+    explicit SessionHandle(MSIHANDLE handle) : handle(handle) {}
+    ~SessionHandle() { MsiCloseHandle(handle); }
+    SessionHandle(const SessionHandle&) = delete;
+    SessionHandle& operator=(const SessionHandle&) = delete;
+
+    MSIHANDLE Get() const { return handle; }
+    std::vector<std::wstring> Log() const { return standin::InstallerLog(handle); }
+
+private:
+    MSIHANDLE handle;
+};
 
 inline const std::vector<const wchar_t*>& ListProperties() {
     static const std::vector<const wchar_t*> names = {
@@ -21,13 +37,13 @@ inline const std::vector<const wchar_t*>& ListProperties() {
 }
 
 // The value of property `name`, read as the installer hands it out.
-inline std::wstring PropertyText(MSIHANDLE session, const wchar_t* name) {
+inline std::wstring PropertyText(MSIHANDLE session, const std::wstring& name) {
     DWORD count = 0;
     wchar_t empty[1] = {L'\0'};
-    MsiGetPropertyW(session, name, empty, &count);
+    MsiGetPropertyW(session, name.c_str(), empty, &count);
     std::wstring value(count + 1, L'\0');
     count += 1;
-    MsiGetPropertyW(session, name, &value[0], &count);
+    MsiGetPropertyW(session, name.c_str(), &value[0], &count);
     value.resize(count);
     return value;
 }
@@ -42,4 +58,4 @@ inline size_t CountStarting(const std::vector<std::wstring>& log, const std::wst
     return count;
 }
 
-}  // namespace sessionreading
+}  // namespace testsupport
