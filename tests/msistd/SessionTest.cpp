@@ -44,8 +44,8 @@ TEST_F(SessionTest, LogLinesShowAsWritten) {
 }
 
 // A line is the same whichever way the caller hands it over: a message it
-// keeps, one it gives up, a label and a text (a link list after its label),
-// or a text made onto the end of the line's start and kept.
+// keeps, one it gives up, one joined at the call (a label and its text), or
+// a text made onto the end of the line's start and kept.
 TEST_F(SessionTest, EveryWayOfHandingOverALineWritesTheSameLine) {
     const std::wstring prefix = L"Tessaline:CreateLinks: ";
     const std::wstring label = L"output XML: ";
@@ -60,7 +60,7 @@ TEST_F(SessionTest, EveryWayOfHandingOverALineWritesTheSameLine) {
         standin::ClearDebugOutput();
         session.Log(kept);
         session.Log(std::wstring(kept));
-        session.Log(label, text);
+        session.Log(label + text);
         std::wstring made = session.LineStart(label);
         made += text;
         session.LogLine(made);
