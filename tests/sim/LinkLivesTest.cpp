@@ -23,7 +23,7 @@ protected:
         SimFixture::SetUp();
         fs::create_directories(drive + "/Program Files (x86)");
     }
-    // Sequences `action` at `number`, in place of where the spec has it.
+    // Sequences `action` at `number`, in place of where the package has it.
     static void Resequence(PackageSpec& spec, const std::string& action, int number) {
         for (auto& row : spec.sequence)
             if (row.action == action)
