@@ -82,9 +82,8 @@ TEST_F(SteeredPass, ARowThatFormatsOtherwiseIsNotActedOn) {
         {"re-target search moved",
          ReTargetLinks,
          {Current.symlink, userApps, Current.existing},
-         {ReTarget + NotActedOn +
-          L"and the target differs from the one the link was made from: " + Current.symlink +
-          L": made from " + App + L", now " + userApps},
+         {ReTarget + NotActedOn + L"and the target differs from the one the link was made from: " +
+          Current.symlink + L": made from " + App + L", now " + userApps},
          Current.symlink,
          L"C:\\Users\\User\\Apps\\App 9.9"},
     };
@@ -130,8 +129,8 @@ TEST_F(SteeredPass, AnUninstallationRemovesTheLinksAsTheyWereMade) {
     ASSERT_EQ(rmdir(Posix("Program Files/Demo/App 1.2").c_str()), 0);  // the files went
 
     const Lines log = RunAs(RemoveLinks, {{other, App, L"C:\\Program Files"}}, false, true);
-    EXPECT_TRUE(Holds(log, Remove + NotActedOn + L"and the product's record holds no link at " +
-                               other));
+    EXPECT_TRUE(
+        Holds(log, Remove + NotActedOn + L"and the product's record holds no link at " + other));
     EXPECT_EQ(TargetOf(other), Posix(App)) << "not the product's link";
     EXPECT_FALSE(Exists("Program Files/Demo")) << "the remembered link went, with its folder";
     EXPECT_EQ(StateFiles(), std::vector<std::string>{});
