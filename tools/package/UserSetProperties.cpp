@@ -17,20 +17,20 @@ bool IsPublicProperty(const std::wstring& name) {
 bool IsRestrictedPublicProperty(const std::wstring& name) {
     // The default list of "Restricted Public Properties".
     static const wchar_t* const kNames[] = {
-        L"ACTION",        L"AFTERREBOOT",
-        L"ALLUSERS",      L"EXECUTEACTION",
-        L"EXECUTEMODE",   L"FILEADDDEFAULT",
-        L"FILEADDLOCAL",  L"FILEADDSOURCE",
-        L"INSTALLLEVEL",  L"LIMITUI",
-        L"LOGACTION",     L"NOCOMPANYNAME",
-        L"NOUSERNAME",    L"MSIENFORCEUPGRADECOMPONENTRULES",
+        L"ACTION",          L"AFTERREBOOT",
+        L"ALLUSERS",        L"EXECUTEACTION",
+        L"EXECUTEMODE",     L"FILEADDDEFAULT",
+        L"FILEADDLOCAL",    L"FILEADDSOURCE",
+        L"INSTALLLEVEL",    L"LIMITUI",
+        L"LOGACTION",       L"NOCOMPANYNAME",
+        L"NOUSERNAME",      L"MSIENFORCEUPGRADECOMPONENTRULES",
         L"MSIINSTANCEGUID", L"MSINEWINSTANCE",
-        L"MSIPATCHREMOVE", L"PATCH",
-        L"PRIMARYFOLDER", L"PROMPTROLLBACKCOST",
-        L"REBOOT",        L"REINSTALL",
-        L"REINSTALLMODE", L"RESUME",
-        L"SEQUENCE",      L"SHORTFILENAMES",
-        L"TRANSFORMS",    L"TRANSFORMSATSOURCE",
+        L"MSIPATCHREMOVE",  L"PATCH",
+        L"PRIMARYFOLDER",   L"PROMPTROLLBACKCOST",
+        L"REBOOT",          L"REINSTALL",
+        L"REINSTALLMODE",   L"RESUME",
+        L"SEQUENCE",        L"SHORTFILENAMES",
+        L"TRANSFORMS",      L"TRANSFORMSATSOURCE",
     };
     for (const wchar_t* restricted : kNames)
         if (name == restricted)
