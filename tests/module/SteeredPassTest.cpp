@@ -3,7 +3,10 @@
 // installer's rights over a list formatted with that user's environment:
 // such a pass acts only on the links the product's record remembers, as
 // they were made.
+#include <fstream>
+
 #include "RunFixture.h"
+#include "linkops/StateLines.h"
 
 namespace {
 
@@ -134,6 +137,33 @@ TEST_F(SteeredPass, AnUninstallationRemovesTheLinksAsTheyWereMade) {
     EXPECT_EQ(TargetOf(other), Posix(App)) << "not the product's link";
     EXPECT_FALSE(Exists("Program Files/Demo")) << "the remembered link went, with its folder";
     EXPECT_EQ(StateFiles(), std::vector<std::string>{});
+}
+
+// A record written before it kept the target each link's list named reads
+// as made from the target the link points at: a steered repair acts on the
+// row that still names it, and leaves the link when the row names another.
+TEST_F(SteeredPass, ARecordWithoutListedTargetsReadsAsMadeFromTheirTargets) {
+    const std::string record =
+        linkops::EncodeStateRecord({L"tessaline-record", L"1"}) +
+        linkops::EncodeStateRecord({L"link", Current.symlink, App, L"directory", Current.existing,
+                                    L"{11111111-0000-4000-8000-000000000000}"});
+    const std::string file = Posix(
+        std::string("Windows/Installer/Tessaline/{AAAAAAAA-0000-4000-8000-000000000000}.record"));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << record;
+    ASSERT_EQ(unlink(Posix(Current.symlink).c_str()), 0);
+
+    const Lines repaired = RunAs(CreateLinks, {Current}, false, true);
+    EXPECT_EQ(TargetOf(Current.symlink), Posix(App));
+    EXPECT_TRUE(Holds(repaired, Create + L"Success: link is created"));
+
+    MakeDirectory("Windows/System32");
+    const std::wstring system = L"C:\\Windows\\System32";
+    const Lines steered =
+        RunAs(CreateLinks, {{Current.symlink, system, Current.existing}}, false, true);
+    EXPECT_TRUE(Holds(steered, Create + NotActedOn +
+                                   L"and the target differs from the one the link was made from: " +
+                                   Current.symlink + L": made from " + App + L", now " + system));
+    EXPECT_EQ(TargetOf(Current.symlink), Posix(App));
 }
 
 }  // namespace
