@@ -7,6 +7,7 @@
 #include "module/Actions.h"
 #include "module/DeferredAction.h"
 #include "module/RememberedLinks.h"
+#include "module/SteeredPass.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ bool OfThisOrAReplacedProduct(const RememberedLink& link, const RunSettings& set
 void TakeLinksOfEarlierVersions(EntryWork& work) {
     if (work.settings.firstInstallation)
         TakeUnlistedLinks(work, OfThisOrAReplacedProduct);
+    else
+        NoteLinksLeftAsMade(work);
 }
 
 void CreateAllLinks(msistd::CSession& session) {

@@ -7,6 +7,7 @@
 
 #include "linkops/StateFolder.h"
 #include "module/LinkListReader.h"
+#include "module/SteeredPass.h"
 #include "platform/Platform.h"
 #include "sources/stdInstallLib/DecimalText.h"
 #include "sources/stdInstallLib/Property.h"
@@ -112,6 +113,8 @@ void WalkInScript(const LinkListReader& reader, const DeferredActionKind& kind,
             continue;
         entry->existing = reader.Value(index, ExistingAttribute.name).value_or(std::wstring());
         session.Log(EntryLine(*entry, kind.attributes));
+        if (!ActsOnEntry(*entry, work))
+            continue;
         UseLimitsOf(entry->symlink, work);
         changes.stoodBefore = entry->existing;
         ReportOutcome(*entry, kind.operation(*entry, work), work);
@@ -139,6 +142,7 @@ void ReportOutcome(const LinkEntry& entry, const EntryOutcome& outcome, EntryWor
         RememberedLink made;
         made.path = entry.symlink;
         made.target = outcome.target;
+        made.listedTarget = entry.target;
         made.directoryLink = outcome.directoryLink;
         // The first creation knew best what stood before.
         made.boundary = known ? known->boundary : entry.existing;

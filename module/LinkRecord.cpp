@@ -31,7 +31,7 @@ std::string Encoded(const LinkRecord::Links& links) {
         const RememberedLink& link = known.second;
         text += linkops::EncodeStateRecord({LinkKind, link.path, link.target,
                                             link.directoryLink ? DirectoryKind : FileKind,
-                                            link.boundary, link.productCode});
+                                            link.boundary, link.productCode, link.listedTarget});
     }
     return text;
 }
@@ -42,7 +42,10 @@ bool Decoded(const std::string& text, LinkRecord::Links& links) {
         return false;
     for (size_t i = 1; i < records.size(); ++i) {
         const linkops::StateRecord& record = records[i];
-        if (record.size() != 6 || record[0] != LinkKind || record[1].empty())
+        // A record written before the listed target was kept has six fields:
+        // its links were made to point where their list said.
+        if ((record.size() != 6 && record.size() != 7) || record[0] != LinkKind ||
+            record[1].empty())
             return false;
         RememberedLink link;
         link.path = record[1];
@@ -50,6 +53,7 @@ bool Decoded(const std::string& text, LinkRecord::Links& links) {
         link.directoryLink = record[3] == DirectoryKind;
         link.boundary = record[4];
         link.productCode = record[5];
+        link.listedTarget = record.size() == 7 ? record[6] : link.target;
         links[KeyOf(link.path)] = std::move(link);
     }
     return true;

@@ -14,6 +14,9 @@
 struct RememberedLink {
     std::wstring path;    // the link
     std::wstring target;  // what it was made to point at, as it was made
+    // The target the run's list named when the link was made: the table's
+    // target, also for a link a re-target pointed elsewhere.
+    std::wstring listedTarget;
     bool directoryLink = false;
     // The deepest level of the link's path that stood before the link was
     // first made: the climb removes nothing from it upwards.

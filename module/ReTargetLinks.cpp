@@ -8,6 +8,7 @@
 #include "module/ActionRunner.h"
 #include "module/Actions.h"
 #include "module/DeferredAction.h"
+#include "module/SteeredPass.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void ReTargetAllLinks(msistd::CSession& session) {
         JournalRole::ReTargeting,
         {SymlinkAttribute, TargetAttribute, ReTargetAttribute, ExcludeAttribute},
         ReTargetEntryLink,
-        nullptr};
+        NoteLinksLeftAsMade};
     RunDeferredAction(session, reTargeting);
 }
 

@@ -172,6 +172,11 @@ RunSettings ScheduledRunSettings(const msistd::CSession& session, const msistd::
     settings.rollbackEnabled = MsiGetMode(session.MsiHandle(), MSIRUNMODE_ROLLBACKENABLED) != 0;
     settings.commitScheduled = CommitActionRuns(session, database);
     settings.firstInstallation = MsiGetMode(session.MsiHandle(), MSIRUNMODE_MAINTENANCE) == 0;
+    // Both are private to the installer's side of the run, or the package's
+    // own: no user sets them on the command line (the guide's section on
+    // passes a user starts).
+    settings.userSteered = !session.Property(L"RestrictedUserControl").Value().empty() ||
+                           !session.Property(L"EnableUserControl").Value().empty();
     settings.replacedProducts = ReplacedProducts(session, database);
     settings.standardFolders = StandardFoldersAbove(session, linkPaths);
     settings.userDataFolder = session.Property(L"LocalAppDataFolder").Value();

@@ -18,6 +18,9 @@ const wchar_t* const FirstAttribute = L"first";
 const wchar_t* const ReplacesAttribute = L"replaces";
 const wchar_t* const FoldersAttribute = L"folders";
 const wchar_t* const UserDataAttribute = L"user_data";
+// Written only on the list of a run a user without administrator rights may
+// have steered.
+const wchar_t* const SteeredAttribute = L"steered";
 
 const wchar_t* Flag(bool on) {
     return on ? L"1" : L"0";
@@ -59,7 +62,7 @@ bool WriteRunSettings(const RunSettings& settings, LinkListWriter& links) {
     for (const auto& attribute : attributes)
         if (!links.SetRootAttribute(attribute.first, attribute.second))
             return false;
-    return true;
+    return !settings.userSteered || links.SetRootAttribute(SteeredAttribute, Flag(true));
 }
 
 RunSettings ReadRunSettings(const LinkListReader& links) {
@@ -70,6 +73,7 @@ RunSettings ReadRunSettings(const LinkListReader& links) {
     settings.rollbackEnabled = Value(links, RollbackAttribute) == L"1";
     settings.commitScheduled = Value(links, CommitAttribute) == L"1";
     settings.firstInstallation = Value(links, FirstAttribute) == L"1";
+    settings.userSteered = Value(links, SteeredAttribute) == L"1";
     for (const std::wstring& product :
          linkops::SplitString(Value(links, ReplacesAttribute), std::wstring(1, FolderSeparator)))
         if (IsGuidText(product))

@@ -25,6 +25,13 @@ struct RunSettings {
     bool rollbackEnabled = false;  // a rollback can come
     bool commitScheduled = false;  // the package runs the commit action
     bool firstInstallation = false;
+    // The installer restricted which public properties the user who started
+    // the run could set (RestrictedUserControl: no administrator, and the
+    // installation elevated), or the package lets every user set them all
+    // (EnableUserControl): that user's environment and properties may have
+    // shaped the list, so a maintenance pass acts only on the links the
+    // product's record remembers, as they were made.
+    bool userSteered = false;
     // The products of the family this installation replaces (a major
     // upgrade's RemoveExistingProducts removes them): the links they made
     // that the list no longer holds are this run's to take.

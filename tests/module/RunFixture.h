@@ -35,14 +35,16 @@ struct RunRoot {
     bool first = true;
     std::wstring replaces;  // the products the run replaces, "|"-separated
     std::wstring folders;
+    bool steered = false;  // a user without administrator rights started the pass
 };
 
 inline std::wstring ListText(const RunRoot& root, const std::vector<ListEntry>& entries) {
-    std::wstring text =
-        L"<links run=\"" + root.run + L"\" record=\"" + root.record + L"\" product=\"" +
-        root.product + L"\" rollback=\"" + (root.rollback ? L"1" : L"0") + L"\" commit=\"" +
-        (root.commit ? L"1" : L"0") + L"\" first=\"" + (root.first ? L"1" : L"0") +
-        L"\" replaces=\"" + root.replaces + L"\" folders=\"" + root.folders + L"\" user_data=\"\">";
+    std::wstring text = L"<links run=\"" + root.run + L"\" record=\"" + root.record +
+                        L"\" product=\"" + root.product + L"\" rollback=\"" +
+                        (root.rollback ? L"1" : L"0") + L"\" commit=\"" +
+                        (root.commit ? L"1" : L"0") + L"\" first=\"" + (root.first ? L"1" : L"0") +
+                        L"\" replaces=\"" + root.replaces + L"\" folders=\"" + root.folders +
+                        L"\" user_data=\"\"" + (root.steered ? L" steered=\"1\"" : L"") + L">";
     for (const ListEntry& entry : entries)
         text += L"<entry symlink=\"" + entry.symlink + L"\" target=\"" + entry.target +
                 L"\" re_target=\"\" exclude=\"\" existing=\"" + entry.existing + L"\"/>";

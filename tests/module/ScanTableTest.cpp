@@ -634,7 +634,8 @@ TEST_F(ScanTableTest, OutOfMemoryEndsTheScanWithOneLine) {
 // The list's root carries what only ScanTable can know of the run. A key
 // that could steer a file name (not of the GUID form) is not taken; the
 // commit action counts only where it runs at the commit; the standard
-// folders are those on the links' paths.
+// folders are those on the links' paths; a run a user without administrator
+// rights may have steered says so.
 TEST_F(ScanTableTest, TheRootCarriesWhatTheDeferredActionsCannotRead) {
     const std::string commitRow =
         "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES "
@@ -667,6 +668,16 @@ TEST_F(ScanTableTest, TheRootCarriesWhatTheDeferredActionsCannotRead) {
          {},
          L" record=\"\" product=\"\" rollback=\"0\" commit=\"0\" first=\"0\" replaces=\"\" folders=\"\" "
          L"user_data=\"\">"},
+        {"a maintenance run the installer restricted (a user without administrator rights)",
+         {{L"Installed", L"1"}, {L"RestrictedUserControl", L"1"}},
+         {},
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"0\" replaces=\"\" folders=\"\" "
+         L"user_data=\"\" steered=\"1\">"},
+        {"a package that lets every user set every public property",
+         {{L"EnableUserControl", L"1"}},
+         {},
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" replaces=\"\" folders=\"\" "
+         L"user_data=\"\" steered=\"1\">"},
         {"the commit action",
          {},
          {package::CreateTableSql(package::kCustomActionTable),

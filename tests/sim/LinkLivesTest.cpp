@@ -23,7 +23,7 @@ protected:
         SimFixture::SetUp();
         fs::create_directories(drive + "/Program Files (x86)");
     }
-    // Sequences `action` at `number`, in place of where the spec has it.
+    // Sequences `action` at `number`, in place of where the package has it.
     static void Resequence(PackageSpec& spec, const std::string& action, int number) {
         for (auto& row : spec.sequence)
             if (row.action == action)
@@ -189,6 +189,53 @@ TEST_F(LinkLives, AMajorUpgradeTakesTheLinkTheNewVersionDropped) {
         EXPECT_FALSE(Exists("current"));
         EXPECT_EQ(StateFiles(), Lines{}) << (early ? "early" : "late");
     }
+}
+
+// A repair that an ordinary user starts runs the actions elevated over a
+// list formatted with that user's environment: a changed variable moves
+// neither where the link is made nor what it points at (the link stays as
+// the administrator's installation made it, and nothing is made where the
+// user pointed), and a property such a user may not set does not reach the
+// installation. The same repair started by an administrator follows the
+// variables.
+TEST_F(LinkLives, AChangedEnvironmentVariableCannotMoveAUserStartedRepair) {
+    struct Variable {
+        const char* name;
+        ~Variable() { unsetenv(name); }
+    } links{"TESSALINE_TEST_LINKS"}, app{"TESSALINE_TEST_APP"};
+    PackageSpec spec;
+    spec.links.push_back(
+        {"EnvLink", "[%TESSALINE_TEST_LINKS]\\app", "[%TESSALINE_TEST_APP]", "", "1", ""});
+    WritePackage(spec);
+    setenv(links.name, "C:\\Program Files (x86)\\Demo\\links", 1);
+    setenv(app.name, "C:\\Program Files (x86)\\Demo\\Apps\\App 1.2", 1);
+    ASSERT_EQ(Run({}), 0) << err;
+    ASSERT_TRUE(IsLink("links/app")) << out;
+
+    fs::create_directories(drive + "/Users/Public/Evil");
+    fs::create_directories(drive + "/Windows/System32");
+    setenv(links.name, "C:\\Users\\Public\\Evil", 1);
+    setenv(app.name, "C:\\Windows\\System32", 1);
+    ASSERT_EQ(Run({"--repair", "--started-by-user", "--property", "INSTALLDIR=C:\\Windows\\"}), 0)
+        << err;
+    const std::string notActedOn =
+        "Not acted on: a user without administrator rights started this pass, and the "
+        "product's record holds no link at C:\\Users\\Public\\Evil\\app";
+    EXPECT_TRUE(Printed("Tessaline:CreateLinks: " + notActedOn)) << out;
+    EXPECT_TRUE(Printed("Tessaline:ReTargetLinks: " + notActedOn)) << out;
+    EXPECT_TRUE(
+        Printed("Tessaline:CreateLinks: Left as it was made, its row names another link "
+                "in this pass: symlink = C:\\Program Files (x86)\\Demo\\links\\app, "
+                "target = C:\\Program Files (x86)\\Demo\\Apps\\App 1.2"))
+        << out;
+    EXPECT_NE(err.find("--property INSTALLDIR does not reach the installation"), std::string::npos)
+        << err;
+    EXPECT_TRUE(fs::is_empty(drive + "/Users/Public/Evil"));
+    EXPECT_NE(LinkText("links/app").find("App 1.2"), std::string::npos) << LinkText("links/app");
+    EXPECT_TRUE(IsLink("current")) << "the other rows are repaired as ever";
+
+    ASSERT_EQ(Run({"--repair"}), 0) << err;
+    EXPECT_TRUE(fs::is_symlink(drive + "/Users/Public/Evil/app")) << out;
 }
 
 }  // namespace
