@@ -50,6 +50,8 @@ std::string MakeLinkPackage(size_t rows, LinkConditions conditions) {
         package::CreateTableSql(package::kDirectoryTable),
         package::CreateTableSql(package::kInstallExecuteSequenceTable),
         "INSERT INTO `Property` (`Property`, `Value`) VALUES ('INSTALLME', '1')",
+        // Per machine: the actions run with the rights that make links.
+        "INSERT INTO `Property` (`Property`, `Value`) VALUES ('ALLUSERS', '1')",
         "INSERT INTO `Directory` (`Directory`, `DefaultDir`) VALUES ('TARGETDIR', 'SourceDir')",
         "INSERT INTO `Directory` (`Directory`, `Directory_Parent`, `DefaultDir`) VALUES "
         "('INSTALLDIR', 'TARGETDIR', 'Product')",

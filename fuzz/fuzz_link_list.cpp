@@ -10,6 +10,7 @@
 #include "platform/posix/DebugOutput.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
+#include "platform/posix/StandInState.h"
 
 namespace {
 
@@ -19,15 +20,14 @@ void Require(bool condition) {
 }
 
 void RunDeferred(UINT (*action)(MSIHANDLE), const std::wstring& data) {
-    const size_t handlesBefore = standin::OpenHandleCount();
+    const standin::OpenResources openBefore = standin::OpenResourcesNow();
     const MSIHANDLE session = standin::CreateDeferredSession(data);
     Require(session != 0);
     Require(action(session) == ERROR_SUCCESS);
     for (const auto& line : standin::InstallerLog(session))
         Require(line.find(L"Success: link is created") == std::wstring::npos);
     Require(MsiCloseHandle(session) == ERROR_SUCCESS);
-    Require(standin::OpenHandleCount() == handlesBefore);
-    Require(standin::OpenFindHandleCount() == 0);
+    Require(standin::LeftOpenSince(openBefore).empty());
     // The captured debug output would grow without bound over a run.
     standin::ClearDebugOutput();
 }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "linkops/KernelHandle.h"
+#include "sources/stdInstallLib/SystemOwner.h"
 #include "platform/Platform.h"
 
 namespace linkops {
@@ -11,7 +11,7 @@ namespace {
 
 // The thread's token when it impersonates, else the process's; an owner
 // that holds none when neither can be opened.
-void OpenActionToken(KernelHandle& token) {
+void OpenActionToken(msistd::TokenHandle& token) {
     if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, token.Receiver()))
         return;
     if (GetLastError() == ERROR_NO_TOKEN)
@@ -19,7 +19,7 @@ void OpenActionToken(KernelHandle& token) {
 }
 
 // Whether the token's user is LocalSystem; true when it cannot be read.
-bool IsLocalSystem(const KernelHandle& token) {
+bool IsLocalSystem(const msistd::TokenHandle& token) {
     DWORD size = 0;
     if (GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size) ||
         GetLastError() != ERROR_INSUFFICIENT_BUFFER || size < sizeof(TOKEN_USER))
@@ -34,7 +34,7 @@ bool IsLocalSystem(const KernelHandle& token) {
 }  // namespace
 
 bool ActionRunsElevated() {
-    KernelHandle token;
+    msistd::TokenHandle token;
     OpenActionToken(token);
     if (!token.Valid())
         return true;

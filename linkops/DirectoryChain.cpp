@@ -22,7 +22,8 @@ bool MakeDirectory(std::wstring& buffer, std::wstring::size_type length) {
 
 }  // namespace
 
-bool CreateDirectoryChain(const std::wstring& path, std::vector<std::wstring>* made) {
+bool CreateDirectoryChain(const std::wstring& path, std::vector<std::wstring>* made,
+                          const std::function<bool(const std::wstring& level)>& beforeMaking) {
     // Each level is read and made as the text names it (SystemPath): a
     // prefix of the system's form of the path, whose first `shift`
     // characters the path does not have.
@@ -54,10 +55,13 @@ bool CreateDirectoryChain(const std::wstring& path, std::vector<std::wstring>* m
             break;
     }
     for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+        const std::wstring madeLevel = path.substr(0, *level - shift);
+        if (beforeMaking && !beforeMaking(madeLevel))
+            return false;
         if (!MakeDirectory(buffer, *level))
             return false;
         if (made)
-            made->push_back(path.substr(0, *level - shift));
+            made->push_back(madeLevel);
     }
     return true;
 }

@@ -35,7 +35,8 @@ EarlierLink::~EarlierLink() {
     }
 }
 
-bool EarlierLink::MoveAside(const std::wstring& path, const msistd::CSession& session) {
+bool EarlierLink::MoveAside(const std::wstring& path, ChangeContext& context) {
+    const msistd::CSession& session = context.session;
     const std::wstring link = StripTrailingSeparator(path);
     const std::wstring base = link + KeptEnding;
     std::wstring candidate = base;
@@ -46,6 +47,12 @@ bool EarlierLink::MoveAside(const std::wstring& path, const msistd::CSession& se
         }
         candidate = base + L"-" + msistd::DecimalText(number);
     }
+    JournalEntry keeping;
+    keeping.kind = JournalEntry::Kind::EarlierLinkKept;
+    keeping.path = link;
+    keeping.keptPath = candidate;
+    if (!context.AnnounceLinkChange(keeping))
+        return false;
     session.Log(L"Keeping the earlier link as " + candidate + L" until the new one is made");
     const bool moved = LoggedChange(L"MoveFile", session, [&] {
         return kept.Open(link) && kept.IsLink() && kept.Rename(candidate);
@@ -60,14 +67,24 @@ bool EarlierLink::MoveAside(const std::wstring& path, const msistd::CSession& se
     return true;
 }
 
-void EarlierLink::Discard(const msistd::CSession& session) {
+void EarlierLink::Discard(ChangeContext& context) {
     if (keptPath.empty())
         return;
     const std::wstring keptAt = keptPath;
     keptPath.clear();
     kept.Close();
-    if (!RemoveLinkAtFullPath(keptAt, session))
-        session.Log(L"Error: Can not remove the earlier link, it stays at " + keptAt);
+    if (!RemoveLinkAtFullPath(keptAt, context).LinkGone())
+        context.session.Log(L"Error: Can not remove the earlier link, it stays at " + keptAt);
+}
+
+std::wstring EarlierLink::Keep(const msistd::CSession& session) {
+    std::wstring keptAt;
+    keptAt.swap(keptPath);
+    kept.Close();
+    if (!keptAt.empty())
+        session.Log(L"The earlier link stays at " + keptAt +
+                    L" until the installation is committed");
+    return keptAt;
 }
 
 void EarlierLink::PutBack(const msistd::CSession& session) {

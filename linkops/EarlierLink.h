@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "linkops/ChangeContext.h"
 #include "linkops/EntryHandle.h"
 #include "sources/stdInstallLib/Session.h"
 
@@ -27,12 +28,18 @@ public:
     EarlierLink(const EarlierLink&) = delete;
     EarlierLink& operator=(const EarlierLink&) = delete;
 
-    // Renames the link at `linkPath` (a full path) to a free name beside it.
-    // False, with the link where it was, when it cannot be moved.
-    bool MoveAside(const std::wstring& linkPath, const msistd::CSession& session);
+    // Renames the link at `linkPath` (a full path) to a free name beside it,
+    // journaled first with its target and kind. False, with the link where
+    // it was, when it cannot be moved (or journaled).
+    bool MoveAside(const std::wstring& linkPath, ChangeContext& context);
 
     // The new link stands: the earlier one, under its kept name, is removed.
-    void Discard(const msistd::CSession& session);
+    void Discard(ChangeContext& context);
+
+    // The new link stands, and the earlier one stays under its kept name for
+    // the installation's commit to remove (or a rollback to put back): its
+    // kept name, which this keeper forgets. Empty when none is kept.
+    std::wstring Keep(const msistd::CSession& session);
 
     // The new link could not be made: the earlier one goes back to its path.
     void PutBack(const msistd::CSession& session);

@@ -11,7 +11,7 @@ namespace linkops {
 
 bool EntryHandle::Open(const std::wstring& fullPath) {
     Close();
-    KernelHandle opened(
+    msistd::FileHandle opened(
         CreateFileW(SystemPath(fullPath).c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -22,7 +22,7 @@ bool EntryHandle::Open(const std::wstring& fullPath) {
 }
 
 void EntryHandle::Close() {
-    KernelHandle closing;
+    msistd::FileHandle closing;
     handle.Swap(closing);
 }
 

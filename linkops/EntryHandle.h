@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "linkops/KernelHandle.h"
+#include "sources/stdInstallLib/SystemOwner.h"
 #include "platform/Platform.h"
 
 namespace linkops {
@@ -50,7 +50,7 @@ public:
 private:
     bool ReadAttributes(FILE_ATTRIBUTE_TAG_INFO& info);
 
-    KernelHandle handle;
+    msistd::FileHandle handle;
 };
 
 }  // namespace linkops

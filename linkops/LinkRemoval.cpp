@@ -12,6 +12,26 @@ namespace linkops {
 
 namespace {
 
+// Where the climb of emptied directories ends without removing, before the
+// directory is opened: a drive or share root, a standard system folder, or
+// a level the context keeps. Through the handle it ends at anything but an
+// empty real directory too.
+bool EndsTheClimb(const std::wstring& directory, const ClimbLimits& limits) {
+    if (IsVolumeRoot(directory) || IsSystemFolder(directory))
+        return true;
+    if (!limits.boundary.empty() && !IsBelow(directory, limits.boundary))
+        return true;
+    for (const std::wstring& kept : limits.keptFolders)
+        if (SamePath(directory, kept))
+            return true;
+    return false;
+}
+
+RemovalResult Ended(RemovalResult& result, RemovalResult::Status status) {
+    result.status = status;
+    return result;
+}
+
 // Removes the link at `fullPath` through a handle that opened it and found
 // it a link (a symbolic link or a junction), and logs the return-code line
 // of the removal: "RemoveDirectory" for a directory link, "DeleteFile" for
@@ -25,8 +45,10 @@ bool RemoveLinkEntry(const std::wstring& fullPath, bool directoryLink,
 
 // Removes the link `linkPath` names, found at `fullPath` in state `link`
 // (its full path as read once; empty when it could not be made full).
-bool RemoveLinkAt(const std::wstring& linkPath, const std::wstring& fullPath, PathState link,
-                  const msistd::CSession& session) {
+RemovalResult RemoveLinkAt(const std::wstring& linkPath, const std::wstring& fullPath,
+                           PathState link, ChangeContext& context, Climb climb) {
+    const msistd::CSession& session = context.session;
+    RemovalResult result;
     if (link.kind == PathKind::Link) {
         // An elevated action removes no link that an ordinary user could
         // have made, nor anything through one. The climb of emptied
@@ -34,7 +56,7 @@ bool RemoveLinkAt(const std::wstring& linkPath, const std::wstring& fullPath, Pa
         // first reparse point.
         RedirectionCheck check(session);
         if (!check.Allows(fullPath))
-            return false;
+            return Ended(result, RemovalResult::Status::Refused);
         // What the check found missing is not there to be removed.
         if (check.MissingLevelEnd() != std::wstring::npos)
             link = PathState();
@@ -42,58 +64,76 @@ bool RemoveLinkAt(const std::wstring& linkPath, const std::wstring& fullPath, Pa
     switch (link.kind) {
     case PathKind::Missing:
         session.Log(L"Link does not exist.");
-        return true;
+        return Ended(result, RemovalResult::Status::NothingThere);
     case PathKind::Unreadable:
         LogUnreadablePath(linkPath, link.error, session);
-        return false;
+        return Ended(result, RemovalResult::Status::Unreadable);
     case PathKind::Real:
         session.Log(L"Error: Can not remove link because Link path is a real File or Directory: " +
                     linkPath);
-        return false;
+        return Ended(result, RemovalResult::Status::RealEntry);
     case PathKind::Link:
         break;
     }
 
+    JournalEntry removal;
+    removal.kind = JournalEntry::Kind::LinkRemoved;
+    removal.path = StripTrailingSeparator(fullPath);
+    if (!context.AnnounceLinkChange(removal))
+        return Ended(result, RemovalResult::Status::NotJournaled);
     session.Log(L"Removing link: " + linkPath);
     // A directory link goes itself; its target and what it holds stay.
     const bool removed = RemoveLinkEntry(fullPath, link.IsDirectory(), session);
-    RemoveEmptyDirectories(ParentPath(StripTrailingSeparator(fullPath)), session);
-    return removed;
+    if (climb == Climb::EmptiedDirectories)
+        RemoveEmptyDirectories(ParentPath(StripTrailingSeparator(fullPath)), context);
+    return Ended(result,
+                 removed ? RemovalResult::Status::Removed : RemovalResult::Status::NotRemoved);
 }
 
 }  // namespace
 
-bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
+RemovalResult RemoveLink(const std::wstring& linkPath, ChangeContext& context, Climb climb) {
     std::wstring fullPath;
     if (!FullPath(linkPath, fullPath))
-        return RemoveLinkAt(linkPath, std::wstring(), StateOfFailedPath(GetLastError()), session);
-    LogFullPath(linkPath, fullPath, session);
-    return RemoveLinkAt(linkPath, fullPath, InspectPath(fullPath), session);
+        return RemoveLinkAt(linkPath, std::wstring(), StateOfFailedPath(GetLastError()), context,
+                            climb);
+    LogFullPath(linkPath, fullPath, context.session);
+    return RemoveLinkAt(linkPath, fullPath, InspectPath(fullPath), context, climb);
 }
 
-bool RemoveLinkAtFullPath(const std::wstring& fullPath, const msistd::CSession& session) {
-    return RemoveLinkAt(fullPath, fullPath, InspectPath(fullPath), session);
+RemovalResult RemoveLinkAtFullPath(const std::wstring& fullPath, ChangeContext& context,
+                                   Climb climb) {
+    return RemoveLinkAt(fullPath, fullPath, InspectPath(fullPath), context, climb);
 }
 
-bool RemoveEmptyDirectory(const std::wstring& directory, const msistd::CSession& session) {
-    // The climb ends at a drive or share root and at a standard folder,
-    // and, through the handle, at anything but an empty real directory: a
-    // link or a junction (removing one would take the link, whatever its
-    // target holds), a file, a directory that holds anything.
-    if (IsVolumeRoot(directory) || IsSystemFolder(directory))
+bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session) {
+    ChangeContext context(session);
+    return RemoveLink(linkPath, context).LinkGone();
+}
+
+bool RemoveEmptyDirectory(const std::wstring& directory, ChangeContext& context) {
+    if (EndsTheClimb(directory, context.limits))
         return false;
+    // Confirmed through the handle: a link or a junction (removing one
+    // would take the link, whatever its target holds) or a file ends the
+    // climb; a directory that holds anything refuses the deletion.
     EntryHandle entry;
-    if (!entry.Open(directory) || !entry.IsPlainDirectory() || !entry.Delete())
+    if (!entry.Open(directory) || !entry.IsPlainDirectory())
+        return false;
+    JournalEntry removal;
+    removal.kind = JournalEntry::Kind::DirectoryRemoved;
+    removal.path = directory;
+    if (!context.Announce(removal) || !entry.Delete())
         return false;
     entry.Close();
-    session.Log(L"Remove Path: removed directory: " + directory);
+    context.session.Log(L"Remove Path: removed directory: " + directory);
     return true;
 }
 
-void RemoveEmptyDirectories(const std::wstring& path, const msistd::CSession& session) {
+void RemoveEmptyDirectories(const std::wstring& path, ChangeContext& context) {
     // A path without a backslash is its own parent; it is gone once removed,
     // so the next step ends the climb.
-    for (std::wstring directory = path; RemoveEmptyDirectory(directory, session);
+    for (std::wstring directory = path; RemoveEmptyDirectory(directory, context);
          directory = ParentPath(directory)) {
     }
 }

@@ -191,4 +191,11 @@ void LogFullPath(const std::wstring& written, const std::wstring& full,
         session.Log(L"Full path of " + written + L": " + full);
 }
 
+bool IsBelow(const std::wstring& path, const std::wstring& folder) {
+    const std::wstring inside = StripTrailingSeparator(folder);
+    const std::wstring candidate = StripTrailingSeparator(path);
+    return candidate.size() > inside.size() + 1 && IsSeparator(candidate[inside.size()]) &&
+           SamePath(candidate.substr(0, inside.size()), inside);
+}
+
 }  // namespace linkops

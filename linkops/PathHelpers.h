@@ -83,4 +83,8 @@ bool FullTargetPath(const std::wstring& fullLinkPath, const std::wstring& target
 void LogFullPath(const std::wstring& written, const std::wstring& full,
                  const msistd::CSession& session);
 
+// Whether `path` lies inside `folder`, below it and not the folder itself,
+// compared as SamePath compares.
+bool IsBelow(const std::wstring& path, const std::wstring& folder);
+
 }  // namespace linkops

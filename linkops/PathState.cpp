@@ -1,6 +1,6 @@
 #include "linkops/PathState.h"
 
-#include "linkops/FindHandle.h"
+#include "sources/stdInstallLib/SystemOwner.h"
 #include "linkops/PathHelpers.h"
 #include "sources/stdInstallLib/SystemMessageText.h"
 
@@ -40,7 +40,7 @@ PathState InspectPath(const std::wstring& path) {
     // The attributes do not tell the kind of reparse point; a listing of the
     // path itself gives its tag.
     WIN32_FIND_DATAW entry;
-    FindHandle listing(FindFirstFileW(StripTrailingSeparator(systemPath).c_str(), &entry));
+    msistd::FindHandle listing(FindFirstFileW(StripTrailingSeparator(systemPath).c_str(), &entry));
     if (!listing.Valid())
         return Unreadable(GetLastError());
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
@@ -54,13 +54,49 @@ void LogUnreadablePath(const std::wstring& path, DWORD error, const msistd::CSes
                 msistd::SystemMessageText(error));
 }
 
-PathState InspectLinkTarget(const std::wstring& linkPath, const std::wstring& target,
-                            const msistd::CSession& session, std::wstring* full) {
+std::wstring DeepestExistingLevel(const std::wstring& path) {
+    // Read as the system reads the path: ".." after a missing level climbs
+    // by the text, before anything is looked at.
+    std::wstring full;
+    if (!FullPath(path, full))
+        return std::wstring();
+    std::wstring level = StripTrailingSeparator(full);
+    for (;;) {
+        const std::wstring parent = ParentPath(level);
+        if (parent == level || parent.empty())
+            return std::wstring();
+        level = parent;
+        if (InspectPath(level).kind != PathKind::Missing)
+            return level;
+    }
+}
+
+namespace {
+
+// The full path a link at `linkPath` reaches with the target text `target`;
+// false, with the thread's last error, when it cannot be made full.
+bool ReachedPath(const std::wstring& linkPath, const std::wstring& target, std::wstring& reached) {
     std::wstring fullLink;
+    return FullPath(linkPath, fullLink) && FullTargetPath(fullLink, target, reached);
+}
+
+}  // namespace
+
+PathState LinkTargetState(const std::wstring& linkPath, const std::wstring& target) {
     std::wstring reached;
     if (target.empty())
         return PathState();
-    if (!FullPath(linkPath, fullLink) || !FullTargetPath(fullLink, target, reached)) {
+    if (!ReachedPath(linkPath, target, reached))
+        return StateOfFailedPath(GetLastError());
+    return InspectPath(reached);
+}
+
+PathState InspectLinkTarget(const std::wstring& linkPath, const std::wstring& target,
+                            const msistd::CSession& session, std::wstring* full) {
+    std::wstring reached;
+    if (target.empty())
+        return PathState();
+    if (!ReachedPath(linkPath, target, reached)) {
         const PathState state = StateOfFailedPath(GetLastError());
         if (state.kind == PathKind::Unreadable)
             LogUnreadablePath(target, state.error, session);

@@ -42,6 +42,11 @@ PathState StateOfFailedPath(DWORD error);
 // of `error`.
 void LogUnreadablePath(const std::wstring& path, DWORD error, const msistd::CSession& session);
 
+// The deepest level above `path` (read as its full path) that exists (or
+// cannot be read, and so may well exist): the parent of `path`, or the first
+// existing level above it. Empty when none of them does.
+std::wstring DeepestExistingLevel(const std::wstring& path);
+
 // What stands where a link at `linkPath` with the target text `target`
 // leads (a relative target read from the link's own directory), read at the
 // full path of both; an empty target leads nowhere. The log gets the full
@@ -50,5 +55,8 @@ void LogUnreadablePath(const std::wstring& path, DWORD error, const msistd::CSes
 // full path.
 PathState InspectLinkTarget(const std::wstring& linkPath, const std::wstring& target,
                             const msistd::CSession& session, std::wstring* full = nullptr);
+
+// InspectLinkTarget without a line: for a target looked at again.
+PathState LinkTargetState(const std::wstring& linkPath, const std::wstring& target);
 
 }  // namespace linkops

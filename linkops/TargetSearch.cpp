@@ -1,6 +1,6 @@
 #include "linkops/TargetSearch.h"
 
-#include "linkops/FindHandle.h"
+#include "sources/stdInstallLib/SystemOwner.h"
 #include "linkops/PathHelpers.h"
 #include "linkops/RedirectionCheck.h"
 #include "linkops/SplitString.h"
@@ -66,7 +66,8 @@ std::vector<std::wstring> FindDirectories(const std::wstring& searchDirectory,
                                           bool trustedOnly, const msistd::CSession& session) {
     std::vector<std::wstring> candidates;
     WIN32_FIND_DATAW entry;
-    FindHandle listing(FindFirstFileW((SystemPath(searchDirectory) + L"\\*").c_str(), &entry));
+    msistd::FindHandle listing(
+        FindFirstFileW((SystemPath(searchDirectory) + L"\\*").c_str(), &entry));
     if (!listing.Valid())
         return candidates;
     do {

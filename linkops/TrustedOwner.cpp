@@ -1,9 +1,8 @@
 #include "linkops/TrustedOwner.h"
 
-#include "linkops/KernelHandle.h"
+#include "sources/stdInstallLib/SystemOwner.h"
 #include "linkops/PathHelpers.h"
 #include "platform/Platform.h"
-#include "sources/stdInstallLib/LocalBuffer.h"
 #include "sources/stdInstallLib/SystemMessageText.h"
 
 namespace linkops {
@@ -45,7 +44,7 @@ std::wstring OwnerText(PSID owner) {
 }  // namespace
 
 bool OwnedByTrustedAccount(const std::wstring& path, const wchar_t* what, std::wstring& why) {
-    KernelHandle entry(
+    msistd::FileHandle entry(
         CreateFileW(SystemPath(path).c_str(), READ_CONTROL,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));

@@ -5,9 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "linkops/StateFolder.h"
 #include "module/LinkListReader.h"
+#include "module/SteeredPass.h"
+#include "platform/Platform.h"
 #include "sources/stdInstallLib/DecimalText.h"
 #include "sources/stdInstallLib/Property.h"
+#include "sources/stdInstallLib/SystemMessageText.h"
 
 namespace {
 
@@ -16,20 +20,17 @@ std::wstring EntryNumber(long index) {
     return msistd::DecimalText(index + 1);
 }
 
-// Reads the attributes the action needs, in their fixed order; absent (and
+// Reads the attributes the action needs, in their order; absent (and
 // logged) when the child cannot serve as an entry.
 std::optional<LinkEntry> ReadEntry(const LinkListReader& reader, long index,
-                                   EntryAttributes attributes, const msistd::CSession& session) {
+                                   const std::vector<LinkEntryAttribute>& attributes,
+                                   const msistd::CSession& session) {
     if (!reader.IsElement(index)) {
         session.Log(L"Failed: entry " + EntryNumber(index) + L" is not an element");
         return std::nullopt;
     }
-    // Creation reads the first two, symlink and target.
-    const size_t used = attributes == EntryAttributes::All ? LinkEntryAttributes.size() : 2;
-
     LinkEntry entry;
-    for (size_t i = 0; i < used; ++i) {
-        const LinkEntryAttribute& attribute = LinkEntryAttributes[i];
+    for (const LinkEntryAttribute& attribute : attributes) {
         std::optional<std::wstring> value = reader.Value(index, attribute.name);
         if (!value) {
             session.Log(L"Failed: entry " + EntryNumber(index) + L" has no attribute " +
@@ -41,17 +42,126 @@ std::optional<LinkEntry> ReadEntry(const LinkListReader& reader, long index,
     return entry;
 }
 
-std::wstring EntryLine(const LinkEntry& entry, EntryAttributes attributes) {
-    std::wstring line = L"Processing: symlink = " + entry.symlink + L", target = " + entry.target;
-    if (attributes == EntryAttributes::All)
-        line += L", re_target = " + entry.re_target + L", exclude = " + entry.exclude;
+}  // namespace
+
+std::wstring EntryLine(const LinkEntry& entry, const std::vector<LinkEntryAttribute>& attributes,
+                       const wchar_t* start) {
+    std::wstring line = start;
+    for (size_t i = 0; i < attributes.size(); ++i) {
+        if (i > 0)
+            line += L", ";
+        line += attributes[i].name;
+        line += L" = ";
+        line += entry.*attributes[i].field;
+    }
     return line;
+}
+
+void UseLimitsOf(const std::wstring& linkPath, EntryWork& work) {
+    const RememberedLink* remembered = work.record ? work.record->Find(linkPath) : nullptr;
+    work.changes.limits.boundary = remembered ? remembered->boundary : std::wstring();
+}
+
+namespace {
+
+// The part of RunDeferredAction in the script: the journal and the record
+// are had first; without a journal where a rollback can come, nothing is
+// changed.
+void WalkInScript(const LinkListReader& reader, const DeferredActionKind& kind,
+                  const RunSettings& settings, const msistd::CSession& session) {
+    linkops::ChangeContext changes(session);
+    changes.keepEarlierLinks = settings.KeepsEarlierLinks();
+    changes.limits.keptFolders = settings.standardFolders;
+    EntryWork work(changes, settings);
+
+    std::wstring folder;
+    if (settings.Journaled() || (!settings.runKey.empty() && !settings.recordKey.empty()))
+        folder = linkops::OpenStateFolder(settings.userDataFolder, true, session);
+    linkops::RunJournal journal;
+    if (settings.Journaled()) {
+        if (folder.empty()) {
+            session.Log(L"Failed: no link is changed: the run's journal cannot be kept");
+            return;
+        }
+        const std::wstring path = JournalPath(folder, settings.runKey, kind.journal);
+        if (!journal.Open(path)) {
+            session.Log(L"Error: Can not write the run's journal " + path + L": " +
+                        msistd::SystemMessageText(GetLastError()));
+            session.Log(L"Failed: no link is changed: the run's journal cannot be kept");
+            return;
+        }
+        changes.journal = &journal;
+    }
+    LinkRecord record;
+    // A record that cannot be read is left as it is: written anew, it would
+    // lose what it remembers.
+    if (!settings.recordKey.empty() && !folder.empty() &&
+        record.Load(folder, settings.recordKey, session))
+        work.record = &record;
+
+    // The count is asked anew before every entry.
+    for (long index = 0;; ++index) {
+        const long count = reader.Count();
+        if (count < 0) {
+            session.Log(L"Failed: failed to read the entries of the link list");
+            break;
+        }
+        if (index >= count)
+            break;
+        std::optional<LinkEntry> entry = ReadEntry(reader, index, kind.attributes, session);
+        if (!entry)
+            continue;
+        entry->existing = reader.Value(index, ExistingAttribute.name).value_or(std::wstring());
+        session.Log(EntryLine(*entry, kind.attributes));
+        if (!ActsOnEntry(*entry, work))
+            continue;
+        UseLimitsOf(entry->symlink, work);
+        changes.stoodBefore = entry->existing;
+        ReportOutcome(*entry, kind.operation(*entry, work), work);
+    }
+    if (kind.finish)
+        kind.finish(work);
+    if (work.record)
+        work.record->Save(changes);
 }
 
 }  // namespace
 
-void RunDeferredAction(msistd::CSession& session, EntryAttributes attributes,
-                       EntryOperation operation) {
+void ReportOutcome(const LinkEntry& entry, const EntryOutcome& outcome, EntryWork& work) {
+    const std::wstring line = OutcomeLogLine(outcome, entry);
+    if (!line.empty())
+        work.changes.session.Log(line);
+    if (outcome.outcome == Outcome::KeptTargetExists)
+        work.keptEntries.push_back(entry);
+    if (!work.record)
+        return;
+    RememberedLink* known = work.record->Find(entry.symlink);
+    switch (outcome.outcome) {
+    case Outcome::Created:
+    case Outcome::ReTargeted: {
+        RememberedLink made;
+        made.path = entry.symlink;
+        made.target = outcome.target;
+        made.listedTarget = entry.target;
+        made.directoryLink = outcome.directoryLink;
+        // The first creation knew best what stood before.
+        made.boundary = known ? known->boundary : entry.existing;
+        made.productCode = work.settings.productCode;
+        made.seen = true;
+        work.record->Remember(made);
+        break;
+    }
+    case Outcome::Removed:
+        work.record->Forget(entry.symlink);
+        break;
+    default:
+        if (known)
+            known->seen = true;
+        break;
+    }
+}
+
+void RunDeferredAction(msistd::CSession& session, const DeferredActionKind& kind) {
     session.Log(L"Starting...");
     // The list is read onto the end of the line that logs it, and is loaded
     // from there: a list is megabytes long, and the session holds it too.
@@ -86,19 +196,14 @@ void RunDeferredAction(msistd::CSession& session, EntryAttributes attributes,
         return;
     }
 
-    // The count is asked anew before every entry.
-    for (long index = 0;; ++index) {
-        const long count = reader.Count();
-        if (count < 0) {
-            session.Log(L"Failed: failed to read the entries of the link list");
-            return;
-        }
-        if (index >= count)
-            return;
-        std::optional<LinkEntry> entry = ReadEntry(reader, index, attributes, session);
-        if (!entry)
-            continue;
-        session.Log(EntryLine(*entry, attributes));
-        operation(*entry, session);
+    const RunSettings settings = ReadRunSettings(reader);
+    if (MsiGetMode(session.MsiHandle(), MSIRUNMODE_ROLLBACK)) {
+        RollBackRun(settings, kind.rollbackOf, session);
+        return;
     }
+    if (MsiGetMode(session.MsiHandle(), MSIRUNMODE_COMMIT)) {
+        CommitRun(settings, session);
+        return;
+    }
+    WalkInScript(reader, kind, settings, session);
 }

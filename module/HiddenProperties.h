@@ -11,7 +11,7 @@
 // blanks around a name dropped, empty names left out.
 std::vector<std::wstring> HiddenPropertyNames(const std::wstring& list);
 
-// Whether `names` holds all six properties that carry the link list: the
+// Whether `names` holds all seven properties that carry the link list: the
 // installer then keeps the list, and the hidden values in it, out of its own
 // lines too.
 bool HidesLinkList(const std::vector<std::wstring>& names);

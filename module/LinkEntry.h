@@ -10,19 +10,24 @@ struct LinkEntry {
     std::wstring target;     // path the link points to, the same treatment
     std::wstring re_target;  // ReTarget_ as read: a decimal switch, not 0 allows re-targeting
     std::wstring exclude;    // Exclude_ as read: directory names separated by "|"
+    // The deepest level of the link's path that stood when the run was
+    // scheduled: what the product did not make. Empty when not known.
+    std::wstring existing;
 };
 
-// The attributes of an `entry` element of the link list, in the order the
-// writer writes them and the deferred actions read them, each with the
-// LinkEntry field it carries.
+// An attribute of an `entry` element of the link list, with the LinkEntry
+// field it carries.
 struct LinkEntryAttribute {
     const wchar_t* name;
     std::wstring LinkEntry::*field;
 };
 
-inline constexpr std::array<LinkEntryAttribute, 4> LinkEntryAttributes = {{
-    {L"symlink", &LinkEntry::symlink},
-    {L"target", &LinkEntry::target},
-    {L"re_target", &LinkEntry::re_target},
-    {L"exclude", &LinkEntry::exclude},
-}};
+inline constexpr LinkEntryAttribute SymlinkAttribute = {L"symlink", &LinkEntry::symlink};
+inline constexpr LinkEntryAttribute TargetAttribute = {L"target", &LinkEntry::target};
+inline constexpr LinkEntryAttribute ReTargetAttribute = {L"re_target", &LinkEntry::re_target};
+inline constexpr LinkEntryAttribute ExcludeAttribute = {L"exclude", &LinkEntry::exclude};
+inline constexpr LinkEntryAttribute ExistingAttribute = {L"existing", &LinkEntry::existing};
+
+// Every attribute of an entry, in the order the writer writes them.
+inline constexpr std::array<LinkEntryAttribute, 5> LinkEntryAttributes = {
+    {SymlinkAttribute, TargetAttribute, ReTargetAttribute, ExcludeAttribute, ExistingAttribute}};

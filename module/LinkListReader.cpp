@@ -58,6 +58,10 @@ std::vector<std::wstring> LinkListReader::HiddenValues() const {
     }
 }
 
+std::optional<std::wstring> LinkListReader::RootValue(const std::wstring& name) const {
+    return root.AttributeText(name);
+}
+
 long LinkListReader::Count() const {
     return root.ChildCount();
 }

@@ -33,6 +33,10 @@ public:
     // in their order: no line may show them.
     std::vector<std::wstring> HiddenValues() const;
 
+    // The value of attribute `name` of the root element; absent when it
+    // has none.
+    std::optional<std::wstring> RootValue(const std::wstring& name) const;
+
     // The number of child nodes of the root, asked of the document at every
     // call; -1 when the document cannot answer.
     long Count() const;

@@ -4,14 +4,19 @@
 #include <string>
 
 #include "module/LinkListDocument.h"
+#include "module/RunSchedule.h"
 #include "sources/stdInstallLib/HiddenTexts.h"
 #include "sources/stdInstallLib/Property.h"
 
-const std::array<const wchar_t*, 6>& PublishedProperties() {
-    static const std::array<const wchar_t*, 6> names = {
-        L"CreateSymbolicLinks",         L"RemoveSymbolicLinks",
-        L"ReTargetSymbolicLinks",       L"CreateSymbolicLinksRollback",
-        L"RemoveSymbolicLinksRollback", L"ReTargetSymbolicLinksRollback",
+const std::array<const wchar_t*, 7>& PublishedProperties() {
+    static const std::array<const wchar_t*, 7> names = {
+        L"CreateSymbolicLinks",
+        L"RemoveSymbolicLinks",
+        L"ReTargetSymbolicLinks",
+        L"CreateSymbolicLinksRollback",
+        L"RemoveSymbolicLinksRollback",
+        L"ReTargetSymbolicLinksRollback",
+        CommitActionName,
     };
     return names;
 }
@@ -32,23 +37,30 @@ void LinkListWriter::CarryHiddenValues(std::vector<std::wstring> values) {
     hiddenValueHeld.assign(hiddenValues.size(), false);
 }
 
+bool LinkListWriter::SetRootAttribute(const std::wstring& name, const std::wstring& value) {
+    xmldom::Attribute attribute = document.CreateAttribute(name);
+    return attribute && attribute.SetValue(value) && links.SetAttributeNode(attribute);
+}
+
 bool LinkListWriter::Add(const LinkEntry& entry) {
     xmldom::Node element = document.CreateElement(L"entry");
     if (!element)
         return false;
 
+    // The last attribute only when it is known.
+    const size_t count = LinkEntryAttributes.size() - (entry.existing.empty() ? 1 : 0);
     std::array<xmldom::Attribute, LinkEntryAttributes.size()> attributes;
-    for (size_t i = 0; i < attributes.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         attributes[i] = document.CreateAttribute(LinkEntryAttributes[i].name);
         if (!attributes[i])
             return false;
     }
-    for (size_t i = 0; i < attributes.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (!attributes[i].SetValue(entry.*LinkEntryAttributes[i].field))
             return false;
     }
-    for (xmldom::Attribute& attribute : attributes) {
-        if (!element.SetAttributeNode(attribute))
+    for (size_t i = 0; i < count; ++i) {
+        if (!element.SetAttributeNode(attributes[i]))
             return false;
     }
     if (!links.AppendChild(element))

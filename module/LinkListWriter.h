@@ -1,5 +1,5 @@
 // LinkListWriter: builds the link list document in ScanTable and publishes its
-// text into the properties of the six deferred actions.
+// text into the properties of the seven actions that read it.
 #pragma once
 
 #include <array>
@@ -12,7 +12,7 @@
 
 // The properties Publish writes, in that order: a deferred action gets the
 // list only under one of these names.
-const std::array<const wchar_t*, 6>& PublishedProperties();
+const std::array<const wchar_t*, 7>& PublishedProperties();
 
 class LinkListWriter {
 public:
@@ -31,12 +31,17 @@ public:
     // learn. A value no entry holds stays out of the list and its properties.
     void CarryHiddenValues(std::vector<std::wstring> values);
 
-    // Appends one `entry` element carrying the four fields of `entry`, in
-    // the order symlink, target, re_target, exclude. False when a DOM call
-    // failed; the list is then unchanged (the element is attached last).
+    // Gives the `links` element the attribute `name` with `value`. False
+    // when a DOM call failed.
+    bool SetRootAttribute(const std::wstring& name, const std::wstring& value);
+
+    // Appends one `entry` element carrying the fields of `entry`, in the
+    // order symlink, target, re_target, exclude, and existing when it is not
+    // empty. False when a DOM call failed; the list is then unchanged (the
+    // element is attached last).
     bool Add(const LinkEntry& entry);
 
-    // Logs the text of the `links` element and writes it into the six
+    // Logs the text of the `links` element and writes it into the seven
     // properties, each failure reported by the property write and the rest
     // still written. The document is given up once its text is had: the
     // writer holds nothing afterwards.

@@ -8,6 +8,7 @@
 #include "module/ActionRunner.h"
 #include "module/Actions.h"
 #include "module/DeferredAction.h"
+#include "module/SteeredPass.h"
 
 namespace {
 
@@ -18,36 +19,35 @@ bool IsReTargetable(const std::wstring& reTarget) {
     return std::wcstol(reTarget.c_str(), nullptr, 10) != 0;
 }
 
-void ReTargetEntryLink(const LinkEntry& entry, const msistd::CSession& session) {
+EntryOutcome ReTargetEntryLink(const LinkEntry& entry, EntryWork& work) {
+    linkops::ChangeContext& context = work.changes;
     if (!IsReTargetable(entry.re_target))
-        return;
+        return PlainOutcome(Outcome::NotReTargetable);
     // Only the old target counts: the link itself is not looked at. One
     // that cannot be read may well be there: the link stays.
     const linkops::PathState state =
-        linkops::InspectLinkTarget(entry.symlink, entry.target, session);
-    if (state.kind == linkops::PathKind::Unreadable) {
-        session.Log(L"Failed: failed to create (Re-Target) link");
-        return;
-    }
-    if (state.Exists()) {
-        session.Log(
-            L"Old target exists. No need to re-map this link. "
-            L"Continue processing with the next link");
-        return;
-    }
+        linkops::InspectLinkTarget(entry.symlink, entry.target, context.session);
+    if (state.kind == linkops::PathKind::Unreadable)
+        return PlainOutcome(Outcome::ReTargetFailed, FailureReason::Unreadable);
+    if (state.Exists())
+        return PlainOutcome(Outcome::OldTargetExists);
     // The search logs why it found nothing.
     const std::wstring newTarget =
-        linkops::SearchNewTarget(entry.symlink, entry.target, entry.exclude, session);
+        linkops::SearchNewTarget(entry.symlink, entry.target, entry.exclude, context.session);
     if (newTarget.empty())
-        return;
-    if (linkops::CreateLink(entry.symlink, newTarget, session))
-        session.Log(L"Success: link is created. Re-Targeted");
-    else
-        session.Log(L"Failed: failed to create (Re-Target) link");
+        return PlainOutcome(Outcome::NoNewTarget);
+    return CreationOutcome(linkops::CreateLink(entry.symlink, newTarget, context), newTarget,
+                           Outcome::ReTargeted, Outcome::ReTargetFailed);
 }
 
 void ReTargetAllLinks(msistd::CSession& session) {
-    RunDeferredAction(session, EntryAttributes::All, ReTargetEntryLink);
+    static const DeferredActionKind reTargeting = {
+        JournalRole::ReTargeting,
+        JournalRole::ReTargeting,
+        {SymlinkAttribute, TargetAttribute, ReTargetAttribute, ExcludeAttribute},
+        ReTargetEntryLink,
+        NoteLinksLeftAsMade};
+    RunDeferredAction(session, reTargeting);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "linkops/PathState.h"
 #include "module/ActionRunner.h"
 #include "module/Actions.h"
 #include "module/CollapseBackslashes.h"
@@ -10,6 +11,7 @@
 #include "module/LinkEntry.h"
 #include "module/LinkListWriter.h"
 #include "module/RowDecision.h"
+#include "module/RunSchedule.h"
 #include "sources/stdInstallLib/CallCheck.h"
 #include "sources/stdInstallLib/Database.h"
 #include "sources/stdInstallLib/Record.h"
@@ -57,7 +59,7 @@ bool WindowsSupportsSymbolicLinks() {
 
 // Processes one fetched row; true when it added an entry to the list.
 bool ProcessRow(const msistd::CRecord& row, LinkListWriter& links,
-                const msistd::CSession& session) {
+                std::vector<std::wstring>& linkPaths, const msistd::CSession& session) {
     const WrittenPaths written = {row.Field(SymlinkColumn).Value(),
                                   row.Field(TargetColumn).Value()};
     LinkEntry entry;
@@ -81,10 +83,15 @@ bool ProcessRow(const msistd::CRecord& row, LinkListWriter& links,
         session.Log(line);
     bool added = false;
     if (decision.outcome == RowOutcome::Scheduled) {
+        // What stands of the link's path before the run lays out any file:
+        // the levels below were made for the product.
+        entry.existing = linkops::DeepestExistingLevel(entry.symlink);
         // A DOM call that fails leaves the list without this row; the
         // other rows are scheduled as usual.
         added = links.Add(entry);
-        if (!added)
+        if (added)
+            linkPaths.push_back(entry.symlink);
+        else
             session.Log(L"Failed: failed to add the link to the XML document");
     }
     session.Log(Separator);
@@ -135,17 +142,28 @@ void ScanLinkTable(msistd::CSession& session) {
         return;
     HideHiddenValues(session, links);
 
-    bool added = false;
+    std::vector<std::wstring> linkPaths;
     // The end of the rows and a failing fetch both end the loop with handle 0.
-    for (msistd::CRecord row = view.Fetch(); row.MsiHandle() != 0; row = view.Fetch()) {
-        if (ProcessRow(row, links, session))
-            added = true;
-    }
+    for (msistd::CRecord row = view.Fetch(); row.MsiHandle() != 0; row = view.Fetch())
+        ProcessRow(row, links, linkPaths, session);
 
-    if (!added) {
+    const RunSettings settings = ScheduledRunSettings(session, database, linkPaths);
+    if (linkPaths.empty()) {
+        // A product may have made links that no row yields now (a condition
+        // that held at installation): without a list, its removal or its
+        // next version could not take them.
+        if (settings.recordKey.empty()) {
+            session.Log(
+                L"There are no CreateSymbolicLinks records found. "
+                L"Ignore CreateSymbolicLinks processing");
+            return;
+        }
         session.Log(
-            L"There are no CreateSymbolicLinks records found. "
-            L"Ignore CreateSymbolicLinks processing");
+            L"There are no CreateSymbolicLinks records found: the list holds no link, "
+            L"for the links the product made before");
+    }
+    if (!WriteRunSettings(settings, links)) {
+        session.Log(L"Failed: failed to write the run's settings into the XML document");
         return;
     }
     links.Publish(session);

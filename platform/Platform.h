@@ -8,6 +8,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <objbase.h>
+#include <winioctl.h>
 #include <msi.h>
 #include <msiquery.h>
 #include <aclapi.h>
@@ -17,4 +19,5 @@
 #include "posix/Kernel32Api.h"
 #include "posix/Advapi32Api.h"
 #include "posix/MsiApi.h"
+#include "posix/Ole32Api.h"
 #endif

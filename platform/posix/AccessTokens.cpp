@@ -11,13 +11,14 @@
 #include "SecurityIdentifiers.h"
 
 namespace standin {
+
+const char* const kOrdinaryUserSid = "S-1-5-21-1004336348-1177238915-682003330-1001";
+
 namespace {
 
 // The pseudo-handles Windows gives for the current process and thread.
 HANDLE const kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 HANDLE const kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
-
-const char* const kOrdinaryUser = "S-1-5-21-1004336348-1177238915-682003330-1001";
 
 struct ActionToken {
     std::mutex lock;
@@ -45,7 +46,7 @@ void SetActionToken(const std::string& userSid, bool elevated) {
 }
 
 void SetActionElevated(bool elevated) {
-    SetActionToken(elevated ? kLocalSystemSid : kOrdinaryUser, elevated);
+    SetActionToken(elevated ? kLocalSystemSid : kOrdinaryUserSid, elevated);
 }
 
 }  // namespace standin
@@ -53,12 +54,12 @@ void SetActionElevated(bool elevated) {
 extern "C" {
 
 HANDLE WINAPI GetCurrentProcess(void) {
-    standin::CountNeverFailingCall("GetCurrentProcess");
+    standin::CountNeverFailingCall(__func__);
     return standin::kCurrentProcess;
 }
 
 HANDLE WINAPI GetCurrentThread(void) {
-    standin::CountNeverFailingCall("GetCurrentThread");
+    standin::CountNeverFailingCall(__func__);
     return standin::kCurrentThread;
 }
 
@@ -66,7 +67,7 @@ BOOL WINAPI OpenProcessToken(HANDLE process, DWORD /*desiredAccess*/, HANDLE* to
     using namespace standin;
     if (token)
         *token = nullptr;
-    if (FailsByInjection("OpenProcessToken", ERROR_ACCESS_DENIED))
+    if (FailsByInjection(__func__, ERROR_ACCESS_DENIED))
         return FALSE;
     if (!token)
         return Fail(ERROR_INVALID_PARAMETER);
@@ -90,7 +91,7 @@ BOOL WINAPI OpenThreadToken(HANDLE thread, DWORD /*desiredAccess*/, BOOL /*openA
     using namespace standin;
     if (token)
         *token = nullptr;
-    if (FailsByInjection("OpenThreadToken", ERROR_ACCESS_DENIED))
+    if (FailsByInjection(__func__, ERROR_ACCESS_DENIED))
         return FALSE;
     if (!token)
         return Fail(ERROR_INVALID_PARAMETER);
@@ -102,7 +103,7 @@ BOOL WINAPI OpenThreadToken(HANDLE thread, DWORD /*desiredAccess*/, BOOL /*openA
 BOOL WINAPI GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS informationClass,
                                 LPVOID information, DWORD length, PDWORD returnLength) {
     using namespace standin;
-    if (FailsByInjection("GetTokenInformation", ERROR_ACCESS_DENIED))
+    if (FailsByInjection(__func__, ERROR_ACCESS_DENIED))
         return FALSE;
     KernelObject object;
     if (!ReadKernelObject(token, KernelObject::Kind::Token, object))

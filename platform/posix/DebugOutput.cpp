@@ -63,7 +63,7 @@ void KeepDebugOutput(bool keep) {
 // gives it no way to report a failure.
 extern "C" void WINAPI OutputDebugStringW(LPCWSTR text) {
     using namespace standin;
-    CountNeverFailingCall("OutputDebugStringW");
+    CountNeverFailingCall(__func__);
     if (!text)
         return;
     if (EchoWanted()) {

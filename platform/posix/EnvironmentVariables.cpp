@@ -6,7 +6,7 @@
 
 extern "C" DWORD WINAPI GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size) {
     using namespace standin;
-    if (FailsByInjection("GetEnvironmentVariableW", ERROR_ENVVAR_NOT_FOUND))
+    if (FailsByInjection(__func__, ERROR_ENVVAR_NOT_FOUND))
         return 0;
     const std::optional<std::wstring> value =
         name ? ReadEnvironmentVariable(name) : std::optional<std::wstring>();

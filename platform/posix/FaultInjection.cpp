@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 #include <unordered_map>
@@ -50,16 +52,19 @@ const std::vector<std::string>& FaultableFunctions() {
     // since a fault planted on one is dropped, not kept (Kernel32Errors.h).
     static const std::vector<std::string> names = {
         "CloseHandle",
+        "CoCreateGuid",
         "CoCreateInstance",
         "ConvertSidToStringSidW",
         "CreateDirectoryW",
         "CreateFileW",
         "CreateSymbolicLinkW",
         "DeleteFileW",
+        "DeviceIoControl",
         "EqualSid",
         "FindClose",
         "FindFirstFileW",
         "FindNextFileW",
+        "FlushFileBuffers",
         "FormatMessageW",
         "GetCurrentProcess",
         "GetCurrentThread",
@@ -71,6 +76,7 @@ const std::vector<std::string>& FaultableFunctions() {
         "GetModuleHandleW",
         "GetProcAddress",
         "GetSecurityInfo",
+        "GetSystemWindowsDirectoryW",
         "GetTokenInformation",
         "IXMLDOMAttribute::put_value",
         "IXMLDOMDocument::createAttribute",
@@ -88,6 +94,7 @@ const std::vector<std::string>& FaultableFunctions() {
         "MsiEvaluateConditionW",
         "MsiFormatRecordW",
         "MsiGetActiveDatabase",
+        "MsiGetMode",
         "MsiGetPropertyW",
         "MsiProcessMessage",
         "MsiRecordGetFieldCount",
@@ -100,11 +107,13 @@ const std::vector<std::string>& FaultableFunctions() {
         "OpenProcessToken",
         "OpenThreadToken",
         "OutputDebugStringW",
+        "ReadFile",
         "RemoveDirectoryW",
         "SetFileInformationByHandle",
         "SetLastError",
         "VerSetConditionMask",
         "VerifyVersionInfoW",
+        "WriteFile",
     };
     return names;
 }
@@ -115,6 +124,17 @@ void CheckFunctionName(const std::string& function) {
     const std::vector<std::string>& known = FaultableFunctions();
     if (!std::binary_search(known.begin(), known.end(), function))
         throw std::invalid_argument("no stand-in function is named \"" + function + "\"");
+}
+
+// A stand-in names itself with __func__ (or its interface method's name);
+// one missing from FaultableFunctions could be failed by no test, and the
+// sweep would pass it over. Checked the first time each name is counted.
+void RequireListed(const char* function) {
+    const std::vector<std::string>& known = FaultableFunctions();
+    if (std::binary_search(known.begin(), known.end(), std::string(function)))
+        return;
+    std::fprintf(stderr, "stand-in function %s is missing from FaultableFunctions()\n", function);
+    std::abort();
 }
 
 }  // namespace
@@ -199,8 +219,10 @@ bool ShouldFail(const char* function, uint32_t defaultCode, uint32_t& code) {
     {
         std::lock_guard<std::mutex> guard(s.lock);
         unsigned*& count = s.countOfName[function];
-        if (!count)
+        if (!count) {
+            RequireListed(function);
             count = &s.callsByName[function];
+        }
         const unsigned byName = ++*count;
         unsigned overall = ++s.calls;
         for (auto it = s.actions.begin(); it != s.actions.end(); ++it) {

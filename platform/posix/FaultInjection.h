@@ -59,8 +59,10 @@ unsigned CallsOf(const std::string& function);
 // The name of the last function that had a fault injected (empty when none).
 std::string LastInjectedFunction();
 
-// Called by every stand-in function on entry, `function` a string literal
-// (its address stands for the name). Counts the call; when a fault is
+// Called by every stand-in function on entry, `function` its own name:
+// __func__, or for a DOM method the interface's name of it, a literal (the
+// address stands for the name). A name missing from FaultableFunctions stops
+// the program, so no stand-in escapes the sweep. Counts the call; when a fault is
 // planned for it, answers true and sets `code` (with `defaultCode` when the
 // fault came from InjectFaultAtCall), or throws std::bad_alloc.
 bool ShouldFail(const char* function, uint32_t defaultCode, uint32_t& code);

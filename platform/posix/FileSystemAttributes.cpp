@@ -8,7 +8,7 @@
 extern "C" DWORD WINAPI GetFileAttributesW(LPCWSTR path) {
     using namespace standin;
     FoundPath found;
-    if (!StartPathCall("GetFileAttributesW", ERROR_FILE_NOT_FOUND, path, found))
+    if (!StartPathCall(__func__, ERROR_FILE_NOT_FOUND, path, found))
         return INVALID_FILE_ATTRIBUTES;
     if (found.entry.kind == EntryKind::Missing) {
         SetThreadLastError(ERROR_FILE_NOT_FOUND);

@@ -12,7 +12,7 @@
 extern "C" BOOL WINAPI CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES /*security*/) {
     using namespace standin;
     FoundPath found;
-    if (!StartPathCall("CreateDirectoryW", ERROR_ACCESS_DENIED, path, found))
+    if (!StartPathCall(__func__, ERROR_ACCESS_DENIED, path, found))
         return FALSE;
     // Whatever stands there, a dangling link too, or the volume's root.
     if (found.driveRoot || found.entry.kind != EntryKind::Missing) {

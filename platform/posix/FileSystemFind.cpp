@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <set>
+#include <utility>
 #include <vector>
 
 #include "FileNameCase.h"
@@ -20,6 +19,7 @@
 #include "FileSystemStandIn.h"
 #include "Kernel32Api.h"
 #include "Kernel32Errors.h"
+#include "LiveObjects.h"
 #include "WideText.h"
 #include "platform/UnicodeText.h"
 
@@ -31,13 +31,8 @@ struct FindListing {
     size_t next = 0;
 };
 
-struct OpenListings {
-    std::mutex lock;
-    std::set<FindListing*> open;
-};
-
-OpenListings& Listings() {
-    static OpenListings listings;
+LiveObjects<FindListing>& Listings() {
+    static LiveObjects<FindListing> listings;
     return listings;
 }
 
@@ -141,25 +136,24 @@ bool HasWildcard(const std::wstring& namePattern) {
 HANDLE OpenListing(std::unique_ptr<FindListing> listing, WIN32_FIND_DATAW* data) {
     *data = listing->entries[0];
     listing->next = 1;
-    OpenListings& listings = Listings();
-    std::lock_guard<std::mutex> guard(listings.lock);
-    listings.open.insert(listing.get());
-    return listing.release();
+    FindListing* const handle = Listings().Add(std::move(listing));
+    // Memory ran out for the bookkeeping, as it may for the listing itself.
+    if (!handle)
+        throw std::bad_alloc();
+    return handle;
 }
 
 }  // namespace
 
 size_t OpenFindHandleCount() {
-    OpenListings& listings = Listings();
-    std::lock_guard<std::mutex> guard(listings.lock);
-    return listings.open.size();
+    return Listings().Count();
 }
 
 }  // namespace standin
 
 extern "C" HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
     using namespace standin;
-    if (FailsByInjection("FindFirstFileW", ERROR_PATH_NOT_FOUND))
+    if (FailsByInjection(__func__, ERROR_PATH_NOT_FOUND))
         return INVALID_HANDLE_VALUE;
     if (!pattern || !data)
         return FailFind(ERROR_INVALID_PARAMETER);
@@ -250,22 +244,23 @@ extern "C" HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
 extern "C" BOOL WINAPI FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data) {
     using namespace standin;
     // A failure here looks like a listing that ends in an error.
-    if (FailsByInjection("FindNextFileW", ERROR_ACCESS_DENIED))
+    if (FailsByInjection(__func__, ERROR_ACCESS_DENIED))
         return FALSE;
-    OpenListings& listings = Listings();
-    std::lock_guard<std::mutex> guard(listings.lock);
-    auto found = listings.open.find(static_cast<FindListing*>(find));
-    if (found == listings.open.end() || !data) {
-        SetThreadLastError(found == listings.open.end() ? ERROR_INVALID_HANDLE
-                                                        : ERROR_INVALID_PARAMETER);
+    DWORD error = ERROR_SUCCESS;
+    const bool open = Listings().With(find, [&](FindListing& listing) {
+        if (!data)
+            error = ERROR_INVALID_PARAMETER;
+        else if (listing.next >= listing.entries.size())
+            error = ERROR_NO_MORE_FILES;
+        else
+            *data = listing.entries[listing.next++];
+    });
+    if (!open)
+        error = ERROR_INVALID_HANDLE;
+    if (error != ERROR_SUCCESS) {
+        SetThreadLastError(error);
         return FALSE;
     }
-    FindListing& listing = **found;
-    if (listing.next >= listing.entries.size()) {
-        SetThreadLastError(ERROR_NO_MORE_FILES);
-        return FALSE;
-    }
-    *data = listing.entries[listing.next++];
     return TRUE;
 }
 
@@ -273,22 +268,14 @@ extern "C" BOOL WINAPI FindClose(HANDLE find) {
     using namespace standin;
     bool injected = false;
     try {
-        injected = FailsByInjection("FindClose", ERROR_INVALID_HANDLE);
+        injected = FailsByInjection(__func__, ERROR_INVALID_HANDLE);
     } catch (const std::bad_alloc&) {
         // A close runs in its owner's destructor and cannot throw on Windows:
         // a planned out-of-memory has no place to happen here.
     }
-    OpenListings& listings = Listings();
-    std::unique_ptr<FindListing> closing;
-    {
-        std::lock_guard<std::mutex> guard(listings.lock);
-        auto found = listings.open.find(static_cast<FindListing*>(find));
-        if (found == listings.open.end()) {
-            SetThreadLastError(ERROR_INVALID_HANDLE);
-            return FALSE;
-        }
-        closing.reset(*found);
-        listings.open.erase(found);
+    if (!Listings().Take(find)) {
+        SetThreadLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
     }
     // An injected failure still frees the listing: the caller has no way to
     // close it again, and tests count open listings to find real leaks.

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "FileSystemChanges.h"
+#include "FileSystemDataFiles.h"
 #include "FileSystemEntries.h"
 #include "Kernel32Api.h"
 #include "Kernel32Errors.h"
@@ -18,8 +19,7 @@
 namespace standin {
 namespace {
 
-// Rights that include reading attributes, besides FILE_READ_ATTRIBUTES.
-constexpr DWORD kGenericRead = 0x80000000u;
+// A right that includes every other.
 constexpr DWORD kGenericAll = 0x10000000u;
 
 HANDLE FailOpen(DWORD code) {
@@ -34,7 +34,7 @@ BOOL Fail(DWORD code) {
 
 bool Grants(DWORD access, DWORD right) {
     return (access & (right | kGenericAll)) != 0 ||
-           (right == FILE_READ_ATTRIBUTES && (access & kGenericRead) != 0);
+           (right == FILE_READ_ATTRIBUTES && (access & GENERIC_READ) != 0);
 }
 
 // What the handle's entry is now, read through its own descriptor.
@@ -156,7 +156,9 @@ std::shared_ptr<OpenedEntry> OpenedEntryOf(HANDLE handle) {
 
 // Offers what the library needs of an existing entry: OPEN_EXISTING with
 // FILE_FLAG_OPEN_REPARSE_POINT, so that a link is opened itself and never
-// followed; any other use fails with ERROR_INVALID_PARAMETER. A directory
+// followed; and, asked for GENERIC_READ, GENERIC_WRITE or FILE_APPEND_DATA,
+// a data file (FileSystemDataFiles.cpp). Any other use fails with
+// ERROR_INVALID_PARAMETER. A directory
 // opens only with FILE_FLAG_BACKUP_SEMANTICS, as on Windows. The access
 // asked for is what calls through the handle may do; sharing is not
 // modelled.
@@ -164,8 +166,11 @@ extern "C" HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD desiredAccess, DWORD /*
                                      LPSECURITY_ATTRIBUTES /*security*/, DWORD creationDisposition,
                                      DWORD flagsAndAttributes, HANDLE templateFile) {
     using namespace standin;
-    if (FailsByInjection("CreateFileW", ERROR_ACCESS_DENIED))
+    if (FailsByInjection(__func__, ERROR_ACCESS_DENIED))
         return INVALID_HANDLE_VALUE;
+    if (IsDataFileAccess(desiredAccess))
+        return OpenDataFile(path, desiredAccess, creationDisposition, flagsAndAttributes,
+                            templateFile);
     if (creationDisposition != OPEN_EXISTING || templateFile ||
         (flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) == 0)
         return FailOpen(ERROR_INVALID_PARAMETER);
@@ -212,8 +217,7 @@ extern "C" BOOL WINAPI GetFileInformationByHandleEx(HANDLE file,
                                                     FILE_INFO_BY_HANDLE_CLASS informationClass,
                                                     LPVOID information, DWORD size) {
     using namespace standin;
-    const std::shared_ptr<OpenedEntry> opened =
-        StartHandleCall("GetFileInformationByHandleEx", file);
+    const std::shared_ptr<OpenedEntry> opened = StartHandleCall(__func__, file);
     if (!opened)
         return FALSE;
     if (informationClass != FileAttributeTagInfo || !information)
@@ -237,7 +241,7 @@ extern "C" BOOL WINAPI SetFileInformationByHandle(HANDLE file,
                                                   FILE_INFO_BY_HANDLE_CLASS informationClass,
                                                   LPVOID information, DWORD size) {
     using namespace standin;
-    const std::shared_ptr<OpenedEntry> opened = StartHandleCall("SetFileInformationByHandle", file);
+    const std::shared_ptr<OpenedEntry> opened = StartHandleCall(__func__, file);
     if (!opened)
         return FALSE;
     if (!information)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -18,7 +19,7 @@
 namespace standin {
 namespace {
 
-// Directories kept at most; past that all are forgotten and kept anew.
+// Directories kept at most; past that the one searched longest ago goes.
 constexpr size_t kMostKept = 64;
 constexpr uint32_t kChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
 
@@ -26,6 +27,7 @@ using DirectoryKey = std::pair<dev_t, ino_t>;
 
 struct KeptDirectory {
     int watch = -1;
+    uint64_t lastSearch = 0;  // the search that last read it
     // Upper-cased name -> the names spelt so in the directory (two only
     // when made outside Windows' rules).
     std::unordered_map<std::wstring, std::vector<std::string>> names;
@@ -78,12 +80,29 @@ public:
                 return false;
             if (fresh.watch < 0)
                 return Lookup(directory, fresh, name, found);
+            // Making many new directories one after another (each searched
+            // once) must not drop the large directory that holds them all.
             if (byDirectory.size() >= kMostKept)
-                ForgetAll();
+                ForgetLeastRecent();
             kept = byDirectory.emplace(key, std::move(fresh)).first;
             byWatch[kept->second.watch] = key;
         }
+        kept->second.lastSearch = ++searches;
         return Lookup(directory, kept->second, name, found);
+    }
+
+    void ForgetLeastRecent() {
+        auto oldest = byDirectory.begin();
+        for (auto each = byDirectory.begin(); each != byDirectory.end(); ++each)
+            if (each->second.lastSearch < oldest->second.lastSearch)
+                oldest = each;
+        if (oldest == byDirectory.end())
+            return;
+        if (notices >= 0 && oldest->second.watch >= 0) {
+            inotify_rm_watch(notices, oldest->second.watch);
+            byWatch.erase(oldest->second.watch);
+        }
+        byDirectory.erase(oldest);
     }
 
     void ForgetAll() {
@@ -189,6 +208,7 @@ private:
 
     std::mutex lock;
     int notices = -2;  // the inotify descriptor; -2 not tried yet, -1 none
+    uint64_t searches = 0;
     std::map<DirectoryKey, KeptDirectory> byDirectory;
     std::map<int, DirectoryKey> byWatch;
 };

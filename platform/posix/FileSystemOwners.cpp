@@ -10,6 +10,7 @@
 #include "FileSystemStandIn.h"
 #include "Kernel32Api.h"
 #include "Kernel32Errors.h"
+#include "FileSystemDataFiles.h"
 #include "KernelObjects.h"
 #include "LocalMemory.h"
 #include "SecurityIdentifiers.h"
@@ -63,7 +64,7 @@ extern "C" DWORD WINAPI GetSecurityInfo(HANDLE handle, SE_OBJECT_TYPE objectType
             *each = nullptr;
     if (securityDescriptor)
         *securityDescriptor = nullptr;
-    if (FailsByInjection("GetSecurityInfo", ERROR_ACCESS_DENIED))
+    if (FailsByInjection(__func__, ERROR_ACCESS_DENIED))
         return ThreadLastError();
     if (objectType != SE_FILE_OBJECT || securityInfo != OWNER_SECURITY_INFORMATION ||
         !securityDescriptor)

@@ -498,6 +498,17 @@ bool VolumeHolding(const std::string& posixPath, Volume& volume, std::vector<std
     return true;
 }
 
+std::wstring WindowsPathOf(const std::string& posixPath) {
+    Volume volume;
+    std::vector<std::string> names;
+    if (!VolumeHolding(posixPath, volume, names))
+        return std::wstring();
+    std::wstring path = volume.key;
+    for (const std::string& name : names)
+        path += L"\\" + FromUtf8(name);
+    return names.empty() ? path + L"\\" : path;
+}
+
 std::string ToPosixPath(const std::wstring& windowsPath) {
     FoundPath found;
     const DWORD error = FindPath(windowsPath, found);

@@ -111,6 +111,11 @@ bool LeadsToDirectory(const Volume& volume, const std::vector<std::string>& link
 Entry InspectAt(int directory, const std::string& name, const Volume& volume,
                 const std::vector<std::string>& directoryNames);
 
+// The Windows path of a POSIX path inside a mapped volume ("<dir of C>/a/b"
+// -> "C:\a\b"; a share by its upper-cased name); empty when no mapped volume
+// holds it.
+std::wstring WindowsPathOf(const std::string& posixPath);
+
 // The volume whose directory holds `posixPath` (the longest match); false
 // with none. `names` gets the rest of the path, name by name.
 bool VolumeHolding(const std::string& posixPath, Volume& volume, std::vector<std::string>& names);

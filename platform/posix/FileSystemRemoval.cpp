@@ -20,7 +20,7 @@ BOOL Answer(DWORD code) {
 extern "C" BOOL WINAPI RemoveDirectoryW(LPCWSTR path) {
     using namespace standin;
     FoundPath found;
-    if (!StartPathCall("RemoveDirectoryW", ERROR_ACCESS_DENIED, path, found))
+    if (!StartPathCall(__func__, ERROR_ACCESS_DENIED, path, found))
         return FALSE;
     // A volume's root cannot be removed; here it is the mapped directory,
     // which a climb of empty directories would otherwise take away.
@@ -42,7 +42,7 @@ extern "C" BOOL WINAPI RemoveDirectoryW(LPCWSTR path) {
 extern "C" BOOL WINAPI DeleteFileW(LPCWSTR path) {
     using namespace standin;
     FoundPath found;
-    if (!StartPathCall("DeleteFileW", ERROR_ACCESS_DENIED, path, found))
+    if (!StartPathCall(__func__, ERROR_ACCESS_DENIED, path, found))
         return FALSE;
     if (found.entry.kind == EntryKind::Missing)
         return Answer(ERROR_FILE_NOT_FOUND);
@@ -57,13 +57,14 @@ extern "C" BOOL WINAPI DeleteFileW(LPCWSTR path) {
 extern "C" BOOL WINAPI MoveFileExW(LPCWSTR existingPath, LPCWSTR newPath, DWORD flags) {
     using namespace standin;
     FoundPath from;
-    if (!StartPathCall("MoveFileExW", ERROR_ACCESS_DENIED, existingPath, from))
+    if (!StartPathCall(__func__, ERROR_ACCESS_DENIED, existingPath, from))
         return FALSE;
     FoundPath to;
     const DWORD found = newPath ? FindPath(newPath, to) : static_cast<DWORD>(ERROR_PATH_NOT_FOUND);
     if (found != ERROR_SUCCESS)
         return Answer(found);
-    if ((flags & ~MOVEFILE_REPLACE_EXISTING) != 0)
+    // Write-through changes when the call returns, not what it does.
+    if ((flags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) != 0)
         return Answer(ERROR_INVALID_PARAMETER);
     if (from.driveRoot || to.driveRoot)
         return Answer(ERROR_ACCESS_DENIED);

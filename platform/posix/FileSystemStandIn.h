@@ -28,6 +28,14 @@
 //   never climbs above it.
 // - Listings come in the order of NTFS (names compared upper-cased), with
 //   "." and ".." first except at the root of a drive.
+// - Data files (CreateFileW with GENERIC_READ and OPEN_EXISTING,
+//   GENERIC_WRITE and CREATE_NEW, or FILE_APPEND_DATA and OPEN_EXISTING;
+//   ReadFile, WriteFile, FlushFileBuffers) are POSIX files; a flush forces
+//   nothing to the disk.
+// - FSCTL_GET_REPARSE_POINT gives a link's target as the drive map reads the
+//   POSIX target it keeps ("C:\Apps\App 1.2"), not the text it was made with
+//   when that held "." or ".." or "/" (FileSystemReparsePoints.cpp).
+// - GetSystemWindowsDirectoryW answers C:\Windows.
 #pragma once
 
 #include <cstddef>
@@ -63,6 +71,11 @@ std::string SymbolicLinkTarget(const std::string& posixLinkPath);
 // when the stand-in removes or renames it.
 void SetReparseTag(const std::string& posixPath, unsigned long tag);
 void ClearReparseTags();
+
+// The ordinary user (S-1-5-21-1004336348-1177238915-682003330-1001): the
+// user of an action token that is not elevated, and the owner a test plants
+// with SetOwner on what an ordinary user could have made.
+extern const char* const kOrdinaryUserSid;
 
 // Owners, as GetSecurityInfo gives them for a handle from CreateFileW: an
 // entry whose POSIX owner is root or the user the stand-in runs as is owned

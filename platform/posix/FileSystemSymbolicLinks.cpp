@@ -118,7 +118,7 @@ void SetSymbolicLinkCreationStubbed(bool stubbed) {
 
 extern "C" BOOLEAN WINAPI CreateSymbolicLinkW(LPCWSTR linkPath, LPCWSTR targetPath, DWORD flags) {
     using namespace standin;
-    if (FailsByInjection("CreateSymbolicLinkW", ERROR_PRIVILEGE_NOT_HELD))
+    if (FailsByInjection(__func__, ERROR_PRIVILEGE_NOT_HELD))
         return FALSE;
     if (!linkPath || !targetPath ||
         (flags & ~(SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))) {

@@ -221,7 +221,7 @@ bool FullWindowsPath(const std::wstring& path, std::wstring& full, DWORD& error)
 extern "C" DWORD WINAPI GetFullPathNameW(LPCWSTR path, DWORD size, LPWSTR buffer,
                                          LPWSTR* filePart) {
     using namespace standin;
-    if (FailsByInjection("GetFullPathNameW", ERROR_NOT_ENOUGH_MEMORY))
+    if (FailsByInjection(__func__, ERROR_NOT_ENOUGH_MEMORY))
         return 0;
     if (!path) {
         SetThreadLastError(ERROR_INVALID_PARAMETER);

@@ -93,6 +93,14 @@ MSIHANDLE CreateDeferredSession(std::shared_ptr<const CompactText> customActionD
     return Table().Add(std::move(session));
 }
 
+bool SetScriptPart(MSIHANDLE session, ScriptPart part) {
+    auto found = Table().Find<MsiSession>(session);
+    if (!found || found->SessionKind() != MsiSession::Kind::Deferred)
+        return false;
+    found->SetPart(part);
+    return true;
+}
+
 std::shared_ptr<const CompactText> SharedProperty(MSIHANDLE session, const std::wstring& name) {
     auto found = Table().Find<MsiSession>(session);
     return found ? found->PropertyValue(name) : nullptr;

@@ -51,6 +51,13 @@ MSIHANDLE CreateDeferredSession(const std::wstring& customActionData);
 // The same over a text the caller shares rather than copies (a long link list).
 MSIHANDLE CreateDeferredSession(std::shared_ptr<const CompactText> customActionData);
 
+// What MsiGetMode answers in a deferred session: a rollback action runs in
+// the rollback part of the script, a commit action in the commit part, any
+// other in the script itself (the default). False for a handle that is not
+// a deferred session.
+enum class ScriptPart { Script, Rollback, Commit };
+bool SetScriptPart(MSIHANDLE session, ScriptPart part);
+
 // The value of property `name` of `session` as the session holds it, shared
 // rather than copied; null when it is unset or the handle is no session.
 std::shared_ptr<const CompactText> SharedProperty(MSIHANDLE session, const std::wstring& name);

@@ -37,6 +37,16 @@ BOOL WINAPI GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS 
 // handle opened, wherever its directory has gone since.
 BOOL WINAPI SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS informationClass,
                                        LPVOID information, DWORD size);
+// A data file (FileSystemStandIn.h): read, written at its end, flushed.
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, DWORD* bytesRead,
+                     LPOVERLAPPED overlapped);
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, DWORD* bytesWritten,
+                      LPOVERLAPPED overlapped);
+BOOL WINAPI FlushFileBuffers(HANDLE file);
+// Offers FSCTL_GET_REPARSE_POINT on a handle CreateFileW opened.
+BOOL WINAPI DeviceIoControl(HANDLE device, DWORD controlCode, LPVOID inBuffer, DWORD inBufferSize,
+                            LPVOID outBuffer, DWORD outBufferSize, DWORD* bytesReturned,
+                            LPOVERLAPPED overlapped);
 // Closes a file or access-token handle.
 BOOL WINAPI CloseHandle(HANDLE object);
 
@@ -49,6 +59,9 @@ BOOL WINAPI FindNextFileW(HANDLE find, WIN32_FIND_DATAW* data);
 BOOL WINAPI FindClose(HANDLE find);
 
 DWORD WINAPI GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size);
+
+// The Windows folder of the system (FileSystemStandIn.h).
+UINT WINAPI GetSystemWindowsDirectoryW(LPWSTR buffer, UINT size);
 
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD code);

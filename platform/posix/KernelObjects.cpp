@@ -1,25 +1,22 @@
 // The table of kernel handles, and CloseHandle.
 #include "KernelObjects.h"
 
+#include <unistd.h>
+
 #include <memory>
-#include <mutex>
 #include <new>
-#include <set>
+#include <utility>
 
 #include "FileSystemStandIn.h"
 #include "Kernel32Api.h"
 #include "Kernel32Errors.h"
+#include "LiveObjects.h"
 
 namespace standin {
 namespace {
 
-struct OpenObjects {
-    std::mutex lock;
-    std::set<KernelObject*> open;
-};
-
-OpenObjects& Objects() {
-    static OpenObjects objects;
+LiveObjects<KernelObject>& Objects() {
+    static LiveObjects<KernelObject> objects;
     return objects;
 }
 
@@ -29,30 +26,21 @@ HANDLE OpenKernelObject(const KernelObject& object) {
     std::unique_ptr<KernelObject> copy(new (std::nothrow) KernelObject(object));
     if (!copy)
         return nullptr;
-    OpenObjects& objects = Objects();
-    std::lock_guard<std::mutex> guard(objects.lock);
-    try {
-        objects.open.insert(copy.get());
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    return copy.release();
+    return Objects().Add(std::move(copy));
 }
 
 bool ReadKernelObject(HANDLE handle, KernelObject::Kind kind, KernelObject& object) {
-    OpenObjects& objects = Objects();
-    std::lock_guard<std::mutex> guard(objects.lock);
-    auto found = objects.open.find(static_cast<KernelObject*>(handle));
-    if (found == objects.open.end() || (*found)->kind != kind)
-        return false;
-    object = **found;
-    return true;
+    bool ofKind = false;
+    Objects().With(handle, [&](const KernelObject& open) {
+        ofKind = open.kind == kind;
+        if (ofKind)
+            object = open;
+    });
+    return ofKind;
 }
 
 size_t OpenKernelHandleCount() {
-    OpenObjects& objects = Objects();
-    std::lock_guard<std::mutex> guard(objects.lock);
-    return objects.open.size();
+    return Objects().Count();
 }
 
 }  // namespace standin
@@ -61,23 +49,18 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE object) {
     using namespace standin;
     bool injected = false;
     try {
-        injected = FailsByInjection("CloseHandle", ERROR_INVALID_HANDLE);
+        injected = FailsByInjection(__func__, ERROR_INVALID_HANDLE);
     } catch (const std::bad_alloc&) {
         // A close runs in its owner's destructor and cannot throw on Windows:
         // a planned out-of-memory has no place to happen here.
     }
-    OpenObjects& objects = Objects();
-    std::unique_ptr<KernelObject> closing;
-    {
-        std::lock_guard<std::mutex> guard(objects.lock);
-        auto found = objects.open.find(static_cast<KernelObject*>(object));
-        if (found == objects.open.end()) {
-            SetThreadLastError(ERROR_INVALID_HANDLE);
-            return FALSE;
-        }
-        closing.reset(*found);
-        objects.open.erase(found);
+    const std::unique_ptr<KernelObject> closing = Objects().Take(object);
+    if (!closing) {
+        SetThreadLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
     }
+    if (closing->kind == KernelObject::Kind::DataFile && closing->descriptor >= 0)
+        close(closing->descriptor);
     // An injected failure still releases the object: the caller has no way
     // to close it again, and tests count open handles to find real leaks.
     return injected ? FALSE : TRUE;

@@ -22,12 +22,12 @@ DWORD ThreadLastError() {
 extern "C" {
 
 DWORD WINAPI GetLastError(void) {
-    standin::CountNeverFailingCall("GetLastError");
+    standin::CountNeverFailingCall(__func__);
     return standin::ThreadLastError();
 }
 
 void WINAPI SetLastError(DWORD code) {
-    standin::CountNeverFailingCall("SetLastError");
+    standin::CountNeverFailingCall(__func__);
     standin::SetThreadLastError(code);
 }
 

@@ -1,46 +1,37 @@
 #include "LocalMemory.h"
 
 #include <cstdlib>
-#include <mutex>
-#include <set>
+#include <memory>
+#include <utility>
 
 #include "Kernel32Api.h"
 #include "Kernel32Errors.h"
+#include "LiveObjects.h"
 
 namespace standin {
 namespace {
 
-struct LocalBlocks {
-    std::mutex lock;
-    std::set<void*> live;
+struct FreeBlock {
+    void operator()(void* block) const { std::free(block); }
 };
 
-LocalBlocks& Blocks() {
-    static LocalBlocks blocks;
+LiveObjects<void, FreeBlock>& Blocks() {
+    static LiveObjects<void, FreeBlock> blocks;
     return blocks;
 }
 
 }  // namespace
 
 void* AllocateLocalMemory(size_t bytes) {
-    void* block = std::calloc(bytes == 0 ? 1 : bytes, 1);
+    std::unique_ptr<void, FreeBlock> block(std::calloc(bytes == 0 ? 1 : bytes, 1));
     if (!block)
         return nullptr;
-    LocalBlocks& blocks = Blocks();
-    std::lock_guard<std::mutex> guard(blocks.lock);
-    try {
-        blocks.live.insert(block);
-    } catch (...) {
-        std::free(block);  // memory ran out for the bookkeeping: no block then
-        return nullptr;
-    }
-    return block;
+    // Null when memory ran out for the bookkeeping: no block then.
+    return Blocks().Add(std::move(block));
 }
 
 size_t OpenLocalMemoryCount() {
-    LocalBlocks& blocks = Blocks();
-    std::lock_guard<std::mutex> guard(blocks.lock);
-    return blocks.live.size();
+    return Blocks().Count();
 }
 
 }  // namespace standin
@@ -49,20 +40,14 @@ size_t OpenLocalMemoryCount() {
 // release, and failing it would only leak the block.
 extern "C" HLOCAL WINAPI LocalFree(HLOCAL memory) {
     using namespace standin;
-    CountNeverFailingCall("LocalFree");
+    CountNeverFailingCall(__func__);
     if (!memory)
         return nullptr;
-    LocalBlocks& blocks = Blocks();
-    {
-        std::lock_guard<std::mutex> guard(blocks.lock);
-        auto found = blocks.live.find(memory);
-        if (found == blocks.live.end()) {
-            // Not a block of ours: Windows answers the handle back.
-            SetThreadLastError(ERROR_INVALID_HANDLE);
-            return memory;
-        }
-        blocks.live.erase(found);
+    // Released here, as the block leaves the registry.
+    if (!Blocks().Take(memory)) {
+        // Not a block of ours: Windows answers the handle back.
+        SetThreadLastError(ERROR_INVALID_HANDLE);
+        return memory;
     }
-    std::free(memory);
     return nullptr;
 }

@@ -79,7 +79,7 @@ void SetSymbolicLinksAvailable(bool available) {
 
 extern "C" HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName) {
     using namespace standin;
-    if (FailsByInjection("GetModuleHandleW", kErrorModNotFound))
+    if (FailsByInjection(__func__, kErrorModNotFound))
         return nullptr;
     if (!moduleName)
         return &mainModule;
@@ -93,7 +93,7 @@ extern "C" HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName) {
 
 extern "C" FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName) {
     using namespace standin;
-    if (FailsByInjection("GetProcAddress", ERROR_PROC_NOT_FOUND))
+    if (FailsByInjection(__func__, ERROR_PROC_NOT_FOUND))
         return nullptr;
     if (module != &kernel32Module && module != &mainModule) {
         SetThreadLastError(kErrorModNotFound);

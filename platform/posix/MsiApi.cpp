@@ -17,6 +17,7 @@
 //   MsiViewExecute                                ERROR_FUNCTION_FAILED
 //   MsiViewFetch                                  ERROR_FUNCTION_FAILED, record 0
 //   MsiEvaluateConditionW                         MSICONDITION_ERROR
+//   MsiGetMode                                    FALSE, as for a bad handle
 //   MsiCloseHandle                                counted, never failed: a close
 //                                                 that fails only leaks the handle,
 //                                                 which no caller can act on, and a
@@ -26,6 +27,7 @@
 // (MsiCloseHandle excepted).
 #include "MsiApi.h"
 
+#include <cwchar>
 #include <new>
 #include <optional>
 #include <string>
@@ -87,7 +89,7 @@ UINT WINAPI MsiCloseHandle(MSIHANDLE handle) {
     // (see the top of this file), not even a thrown one: closes run in
     // destructors, where an exception ends the process.
     try {
-        (void)ShouldFail("MsiCloseHandle", ERROR_INVALID_HANDLE, ignored);
+        (void)ShouldFail(__func__, ERROR_INVALID_HANDLE, ignored);
     } catch (const std::bad_alloc&) {
     }
     if (handle == 0)
@@ -97,7 +99,7 @@ UINT WINAPI MsiCloseHandle(MSIHANDLE handle) {
 
 MSIHANDLE WINAPI MsiCreateRecord(UINT fieldCount) {
     uint32_t code = 0;
-    if (ShouldFail("MsiCreateRecord", ERROR_NOT_ENOUGH_MEMORY, code))
+    if (ShouldFail(__func__, ERROR_NOT_ENOUGH_MEMORY, code))
         return 0;
     if (fieldCount > standin::kMaxRecordFields)
         return 0;
@@ -106,7 +108,7 @@ MSIHANDLE WINAPI MsiCreateRecord(UINT fieldCount) {
 
 UINT WINAPI MsiRecordSetStringW(MSIHANDLE record, UINT field, LPCWSTR value) {
     uint32_t code = 0;
-    if (ShouldFail("MsiRecordSetStringW", ERROR_INVALID_HANDLE, code))
+    if (ShouldFail(__func__, ERROR_INVALID_HANDLE, code))
         return code;
     auto found = Table().Find<MsiRecord>(record);
     if (!found)
@@ -124,7 +126,7 @@ UINT WINAPI MsiRecordSetStringW(MSIHANDLE record, UINT field, LPCWSTR value) {
 
 UINT WINAPI MsiRecordGetStringW(MSIHANDLE record, UINT field, LPWSTR buffer, DWORD* count) {
     uint32_t code = 0;
-    if (ShouldFail("MsiRecordGetStringW", ERROR_INVALID_HANDLE, code))
+    if (ShouldFail(__func__, ERROR_INVALID_HANDLE, code))
         return code;
     auto found = Table().Find<MsiRecord>(record);
     if (!found)
@@ -138,7 +140,7 @@ UINT WINAPI MsiRecordGetStringW(MSIHANDLE record, UINT field, LPWSTR buffer, DWO
 
 UINT WINAPI MsiRecordGetFieldCount(MSIHANDLE record) {
     uint32_t code = 0;
-    if (ShouldFail("MsiRecordGetFieldCount", ERROR_INVALID_HANDLE, code))
+    if (ShouldFail(__func__, ERROR_INVALID_HANDLE, code))
         return static_cast<UINT>(-1);
     auto found = Table().Find<MsiRecord>(record);
     if (!found)
@@ -149,7 +151,7 @@ UINT WINAPI MsiRecordGetFieldCount(MSIHANDLE record) {
 
 BOOL WINAPI MsiRecordIsNull(MSIHANDLE record, UINT field) {
     uint32_t code = 0;
-    if (ShouldFail("MsiRecordIsNull", ERROR_INVALID_HANDLE, code))
+    if (ShouldFail(__func__, ERROR_INVALID_HANDLE, code))
         return static_cast<BOOL>(code);
     auto found = Table().Find<MsiRecord>(record);
     if (!found)
@@ -161,7 +163,7 @@ BOOL WINAPI MsiRecordIsNull(MSIHANDLE record, UINT field) {
 
 UINT WINAPI MsiFormatRecordW(MSIHANDLE install, MSIHANDLE record, LPWSTR buffer, DWORD* count) {
     uint32_t code = 0;
-    if (ShouldFail("MsiFormatRecordW", ERROR_INVALID_HANDLE, code))
+    if (ShouldFail(__func__, ERROR_INVALID_HANDLE, code))
         return code;
     auto found = Table().Find<MsiRecord>(record);
     if (!found)
@@ -179,7 +181,7 @@ UINT WINAPI MsiFormatRecordW(MSIHANDLE install, MSIHANDLE record, LPWSTR buffer,
 
 UINT WINAPI MsiGetPropertyW(MSIHANDLE install, LPCWSTR name, LPWSTR buffer, DWORD* count) {
     uint32_t code = 0;
-    if (ShouldFail("MsiGetPropertyW", ERROR_INVALID_HANDLE, code))
+    if (ShouldFail(__func__, ERROR_INVALID_HANDLE, code))
         return code;
     auto session = Table().Find<MsiSession>(install);
     if (!session)
@@ -195,7 +197,7 @@ UINT WINAPI MsiGetPropertyW(MSIHANDLE install, LPCWSTR name, LPWSTR buffer, DWOR
 
 UINT WINAPI MsiSetPropertyW(MSIHANDLE install, LPCWSTR name, LPCWSTR value) {
     uint32_t code = 0;
-    if (ShouldFail("MsiSetPropertyW", ERROR_FUNCTION_FAILED, code))
+    if (ShouldFail(__func__, ERROR_FUNCTION_FAILED, code))
         return code;
     auto session = Table().Find<MsiSession>(install);
     if (!session)
@@ -212,7 +214,7 @@ UINT WINAPI MsiSetPropertyW(MSIHANDLE install, LPCWSTR name, LPCWSTR value) {
 // types are taken and answer 0 (no action), as with no user interface.
 int WINAPI MsiProcessMessage(MSIHANDLE install, INSTALLMESSAGE type, MSIHANDLE record) {
     uint32_t code = 0;
-    if (ShouldFail("MsiProcessMessage", ERROR_INVALID_HANDLE, code))
+    if (ShouldFail(__func__, ERROR_INVALID_HANDLE, code))
         return -1;
     auto session = Table().Find<MsiSession>(install);
     if (!session)
@@ -238,7 +240,7 @@ int WINAPI MsiProcessMessage(MSIHANDLE install, INSTALLMESSAGE type, MSIHANDLE r
 
 MSIHANDLE WINAPI MsiGetActiveDatabase(MSIHANDLE install) {
     uint32_t code = 0;
-    if (ShouldFail("MsiGetActiveDatabase", ERROR_INVALID_HANDLE, code))
+    if (ShouldFail(__func__, ERROR_INVALID_HANDLE, code))
         return 0;
     auto session = Table().Find<MsiSession>(install);
     if (!session || !session->Database())
@@ -250,7 +252,7 @@ UINT WINAPI MsiDatabaseOpenViewW(MSIHANDLE database, LPCWSTR query, MSIHANDLE* v
     uint32_t code = 0;
     if (view)
         *view = 0;
-    if (ShouldFail("MsiDatabaseOpenViewW", ERROR_BAD_QUERY_SYNTAX, code))
+    if (ShouldFail(__func__, ERROR_BAD_QUERY_SYNTAX, code))
         return code;
     auto found = Table().Find<MsiDatabase>(database);
     if (!found)
@@ -266,7 +268,7 @@ UINT WINAPI MsiDatabaseOpenViewW(MSIHANDLE database, LPCWSTR query, MSIHANDLE* v
 
 UINT WINAPI MsiViewExecute(MSIHANDLE view, MSIHANDLE parameters) {
     uint32_t code = 0;
-    if (ShouldFail("MsiViewExecute", ERROR_FUNCTION_FAILED, code))
+    if (ShouldFail(__func__, ERROR_FUNCTION_FAILED, code))
         return code;
     auto found = Table().Find<MsiView>(view);
     if (!found)
@@ -284,7 +286,7 @@ UINT WINAPI MsiViewFetch(MSIHANDLE view, MSIHANDLE* record) {
     uint32_t code = 0;
     if (record)
         *record = 0;
-    if (ShouldFail("MsiViewFetch", ERROR_FUNCTION_FAILED, code))
+    if (ShouldFail(__func__, ERROR_FUNCTION_FAILED, code))
         return code;
     auto found = Table().Find<MsiView>(view);
     if (!found)
@@ -300,7 +302,7 @@ UINT WINAPI MsiViewFetch(MSIHANDLE view, MSIHANDLE* record) {
 
 MSICONDITION WINAPI MsiEvaluateConditionW(MSIHANDLE install, LPCWSTR condition) {
     uint32_t code = 0;
-    if (ShouldFail("MsiEvaluateConditionW", MSICONDITION_ERROR, code))
+    if (ShouldFail(__func__, MSICONDITION_ERROR, code))
         return MSICONDITION_ERROR;
     auto session = Table().Find<MsiSession>(install);
     if (!session)
@@ -308,6 +310,43 @@ MSICONDITION WINAPI MsiEvaluateConditionW(MSIHANDLE install, LPCWSTR condition) 
     if (!condition)
         return MSICONDITION_NONE;
     return static_cast<MSICONDITION>(standin::EvaluateCondition(condition, session->Lookup()));
+}
+
+// As documented for MsiGetMode: a deferred action may ask only whether it
+// runs in the script (SCHEDULED), in its rollback part or in its commit
+// part; anything else is FALSE there. An immediate action is never in the
+// script; rollback is enabled unless RollbackDisabled holds a number other
+// than 0 (as Wine reads it), and maintenance is "Installed" being set.
+BOOL WINAPI MsiGetMode(MSIHANDLE install, MSIRUNMODE mode) {
+    uint32_t code = 0;
+    if (ShouldFail(__func__, 0, code))
+        return FALSE;
+    auto session = Table().Find<MsiSession>(install);
+    if (!session)
+        return FALSE;
+    using standin::ScriptPart;
+    if (session->SessionKind() == standin::MsiSession::Kind::Deferred) {
+        switch (mode) {
+        case MSIRUNMODE_SCHEDULED:
+            return TRUE;
+        case MSIRUNMODE_ROLLBACK:
+            return session->Part() == ScriptPart::Rollback;
+        case MSIRUNMODE_COMMIT:
+            return session->Part() == ScriptPart::Commit;
+        default:
+            return FALSE;
+        }
+    }
+    std::wstring value;
+    switch (mode) {
+    case MSIRUNMODE_ROLLBACKENABLED:
+        session->GetProperty(L"RollbackDisabled", value);
+        return std::wcstol(value.c_str(), nullptr, 10) == 0;
+    case MSIRUNMODE_MAINTENANCE:
+        return session->GetProperty(L"Installed", value) && !value.empty();
+    default:
+        return FALSE;
+    }
 }
 
 }  // extern "C"

@@ -18,6 +18,15 @@ enum INSTALLMESSAGE : int {
     INSTALLMESSAGE_INFO = 0x04000000,
 };
 
+// What MsiGetMode is asked about (the values msiquery.h gives them).
+enum MSIRUNMODE {
+    MSIRUNMODE_MAINTENANCE = 2,
+    MSIRUNMODE_ROLLBACKENABLED = 3,
+    MSIRUNMODE_SCHEDULED = 16,
+    MSIRUNMODE_ROLLBACK = 17,
+    MSIRUNMODE_COMMIT = 18,
+};
+
 extern "C" {
 
 UINT WINAPI MsiCloseHandle(MSIHANDLE handle);
@@ -35,5 +44,6 @@ UINT WINAPI MsiDatabaseOpenViewW(MSIHANDLE database, LPCWSTR query, MSIHANDLE* v
 UINT WINAPI MsiViewExecute(MSIHANDLE view, MSIHANDLE parameters);
 UINT WINAPI MsiViewFetch(MSIHANDLE view, MSIHANDLE* record);
 MSICONDITION WINAPI MsiEvaluateConditionW(MSIHANDLE install, LPCWSTR condition);
+BOOL WINAPI MsiGetMode(MSIHANDLE install, MSIRUNMODE mode);
 
 }  // extern "C"

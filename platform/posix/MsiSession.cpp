@@ -1,6 +1,16 @@
 #include "MsiSession.h"
 
 namespace standin {
+
+ScriptPart MsiSession::Part() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return part_;
+}
+
+void MsiSession::SetPart(ScriptPart part) {
+    std::lock_guard<std::mutex> guard(lock_);
+    part_ = part;
+}
 namespace {
 
 // "#file", "!file", "$component": what costing places, not a property.

@@ -12,6 +12,7 @@
 
 #include "CompactText.h"
 #include "FormatAndCondition.h"
+#include "InstallerStandIn.h"
 #include "MsiDatabase.h"
 
 namespace standin {
@@ -25,12 +26,15 @@ public:
         : kind_(kind), database_(std::move(database)) {}
 
     Kind SessionKind() const { return kind_; }
+    // The part of the execution script a deferred session runs in.
+    ScriptPart Part() const;
+    void SetPart(ScriptPart part);
     // Null for a deferred session or one built without a database.
     std::shared_ptr<MsiDatabase> Database() const { return database_; }
 
     // Names are case-sensitive. An empty value removes the property. Values
     // are kept compact, and a long value equal to one the session holds
-    // shares its text: ScanTable gives six properties the same link list.
+    // shares its text: ScanTable gives seven properties the same link list.
     void SetProperty(const std::wstring& name, CompactText value);
     void SetProperty(const std::wstring& name, std::shared_ptr<const CompactText> value);
     // What a custom action reads: false (an empty value) for an unset
@@ -60,6 +64,7 @@ public:
 
 private:
     const Kind kind_;
+    ScriptPart part_ = ScriptPart::Script;
     const std::shared_ptr<MsiDatabase> database_;
     mutable std::mutex lock_;
     std::map<std::wstring, std::shared_ptr<const CompactText>> properties_;

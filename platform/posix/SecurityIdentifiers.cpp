@@ -104,7 +104,7 @@ extern "C" {
 // library asks about are known, any other answers FALSE.
 BOOL WINAPI IsWellKnownSid(PSID sid, WELL_KNOWN_SID_TYPE type) {
     using namespace standin;
-    if (FailsByInjection("IsWellKnownSid", ERROR_INVALID_SID))
+    if (FailsByInjection(__func__, ERROR_INVALID_SID))
         return FALSE;
     const char* known = nullptr;
     switch (type) {
@@ -125,7 +125,7 @@ BOOL WINAPI IsWellKnownSid(PSID sid, WELL_KNOWN_SID_TYPE type) {
 
 BOOL WINAPI EqualSid(PSID first, PSID second) {
     using namespace standin;
-    if (FailsByInjection("EqualSid", ERROR_INVALID_SID))
+    if (FailsByInjection(__func__, ERROR_INVALID_SID))
         return FALSE;
     const size_t length = SidLength(first);
     if (length == 0 || SidLength(second) == 0) {
@@ -139,7 +139,7 @@ BOOL WINAPI ConvertSidToStringSidW(PSID sid, LPWSTR* text) {
     using namespace standin;
     if (text)
         *text = nullptr;
-    if (FailsByInjection("ConvertSidToStringSidW", ERROR_NOT_ENOUGH_MEMORY))
+    if (FailsByInjection(__func__, ERROR_NOT_ENOUGH_MEMORY))
         return FALSE;
     if (!text) {
         SetThreadLastError(ERROR_INVALID_PARAMETER);

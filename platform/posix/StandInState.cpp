@@ -7,7 +7,9 @@
 #include "DebugOutput.h"
 #include "FaultInjection.h"
 #include "FileSystemStandIn.h"
+#include "InstallerStandIn.h"
 #include "Kernel32Errors.h"
+#include "LocalMemory.h"
 
 extern char** environ;
 
@@ -44,8 +46,37 @@ void ResetStandIns() {
     KeepDebugOutput(true);
     EchoDebugOutput(false);
     ResetFileSystemStandIn();
+    NumberGuids(false);
     SetThreadLastError(ERROR_SUCCESS);
     RestoreEnvironment();
+}
+
+OpenResources OpenResourcesNow() {
+    OpenResources now;
+    now.installerHandles = OpenHandleCount();
+    now.findHandles = OpenFindHandleCount();
+    now.kernelHandles = OpenKernelHandleCount();
+    now.localBlocks = OpenLocalMemoryCount();
+    return now;
+}
+
+std::vector<std::string> LeftOpenSince(const OpenResources& before) {
+    const OpenResources now = OpenResourcesNow();
+    const struct {
+        size_t before, now;
+        const char* what;
+    } kinds[] = {
+        {before.installerHandles, now.installerHandles, " installer handle(s) left open"},
+        {before.findHandles, now.findHandles, " listing(s) left open"},
+        {before.kernelHandles, now.kernelHandles, " file or token handle(s) left open"},
+        {before.localBlocks, now.localBlocks, " LocalFree block(s) not released"},
+    };
+    std::vector<std::string> left;
+    for (const auto& kind : kinds) {
+        if (kind.now > kind.before)
+            left.push_back(std::to_string(kind.now - kind.before) + kind.what);
+    }
+    return left;
 }
 
 }  // namespace standin

@@ -190,7 +190,7 @@ extern "C" DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID source, DWORD messag
     const bool allocate = (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) != 0;
     if (allocate && buffer)
         *reinterpret_cast<LPWSTR*>(buffer) = nullptr;
-    if (FailsByInjection("FormatMessageW", kErrorMrMidNotFound))
+    if (FailsByInjection(__func__, kErrorMrMidNotFound))
         return 0;
     if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM) || (flags & kFromString) ||
         ((flags & kFromModule) && source) || !buffer)

@@ -76,7 +76,7 @@ void SetWindowsVersion(unsigned major, unsigned minor, unsigned servicePackMajor
 // to the mask without clearing what it held.
 extern "C" ULONGLONG WINAPI VerSetConditionMask(ULONGLONG mask, DWORD typeBit, BYTE condition) {
     using namespace standin;
-    CountNeverFailingCall("VerSetConditionMask");
+    CountNeverFailingCall(__func__);
     for (int i = 7; i >= 0; --i) {
         if (typeBit & kTypeBitsByShift[i])
             return mask | (static_cast<ULONGLONG>(condition & 0x7u) << (3 * i));
@@ -92,7 +92,7 @@ extern "C" ULONGLONG WINAPI VerSetConditionMask(ULONGLONG mask, DWORD typeBit, B
 extern "C" BOOL WINAPI VerifyVersionInfoW(OSVERSIONINFOEXW* info, DWORD typeMask,
                                           ULONGLONG conditionMask) {
     using namespace standin;
-    if (FailsByInjection("VerifyVersionInfoW", kErrorOldWinVersion))
+    if (FailsByInjection(__func__, kErrorOldWinVersion))
         return FALSE;
     const DWORD known = VER_MINORVERSION | VER_MAJORVERSION | kBuildNumber | kPlatformId |
                         VER_SERVICEPACKMINOR | VER_SERVICEPACKMAJOR | kProductType;

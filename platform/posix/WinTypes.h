@@ -50,11 +50,13 @@ typedef ACL* PACL;
 #define ERROR_PATH_NOT_FOUND 3u
 #define ERROR_ACCESS_DENIED 5u
 #define ERROR_INVALID_HANDLE 6u
+#define ERROR_INVALID_DATA 13u
 #define ERROR_NOT_ENOUGH_MEMORY 8u
 #define ERROR_NOT_SAME_DEVICE 17u
 #define ERROR_NO_MORE_FILES 18u
 #define ERROR_SHARING_VIOLATION 32u
 #define ERROR_WRONG_DISK 34u
+#define ERROR_HANDLE_EOF 38u
 #define ERROR_FILE_EXISTS 80u
 #define ERROR_INVALID_PARAMETER 87u
 #define ERROR_INSUFFICIENT_BUFFER 122u
@@ -88,15 +90,36 @@ typedef ACL* PACL;
 
 // CreateFileW: access, sharing, disposition and flags.
 #define DELETE 0x00010000u
+#define GENERIC_READ 0x80000000u
+#define GENERIC_WRITE 0x40000000u
+#define FILE_APPEND_DATA 0x4u
 #define READ_CONTROL 0x00020000u
 #define SYNCHRONIZE 0x00100000u
 #define FILE_READ_ATTRIBUTES 0x80u
 #define FILE_SHARE_READ 0x1u
 #define FILE_SHARE_WRITE 0x2u
 #define FILE_SHARE_DELETE 0x4u
+#define CREATE_NEW 1u
 #define OPEN_EXISTING 3u
+#define FILE_FLAG_WRITE_THROUGH 0x80000000u
 #define FILE_FLAG_BACKUP_SEMANTICS 0x02000000u
 #define FILE_FLAG_OPEN_REPARSE_POINT 0x00200000u
+
+// ReadFile and WriteFile take an OVERLAPPED record for asynchronous work;
+// the library never does any and passes none.
+typedef struct OVERLAPPED OVERLAPPED;
+typedef OVERLAPPED* LPOVERLAPPED;
+
+// DeviceIoControl: the control code that reads a reparse point, and the
+// largest answer it can give. The answer (REPARSE_DATA_BUFFER) starts with
+// the tag (4 bytes), the length of the data after the 8-byte header (2) and
+// 2 reserved bytes; for a symbolic link the data are the offsets and lengths
+// in bytes of the substitute and the print name (2 bytes each), flags (4;
+// SYMLINK_FLAG_RELATIVE) and the names (UTF-16); for a junction the same
+// without the flags.
+#define FSCTL_GET_REPARSE_POINT 0x000900A8u
+#define MAXIMUM_REPARSE_DATA_BUFFER_SIZE (16u * 1024u)
+#define SYMLINK_FLAG_RELATIVE 0x1u
 
 // Access tokens.
 #define TOKEN_QUERY 0x0008u
@@ -189,6 +212,7 @@ struct FILE_RENAME_INFO {
 
 // MoveFileExW flags.
 #define MOVEFILE_REPLACE_EXISTING 0x1u
+#define MOVEFILE_WRITE_THROUGH 0x8u
 
 #define SYMBOLIC_LINK_FLAG_DIRECTORY 0x1u
 #define SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE 0x2u

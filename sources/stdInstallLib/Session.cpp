@@ -2,7 +2,6 @@
 
 #include "Database.h"
 #include "FormatRecord.h"
-#include "Installer.h"
 #include "LiteralTemplate.h"
 #include "Property.h"
 #include "ReadMsiString.h"
@@ -29,31 +28,25 @@ void CSession::Hide(const std::wstring& text) {
     hiddenTexts.Add(text);
 }
 
-int CSession::Log(const std::wstring& message) const {
-    return Log(message, std::wstring());
-}
-
-int CSession::Log(const std::wstring& label, const std::wstring& text) const {
-    return SendLine(PrefixedLine(label, text));
-}
-
-int CSession::Log(std::wstring&& message) const {
-    std::wstring line = PrefixedLine(std::wstring(), message);
+int CSession::Log(std::wstring message) const {
+    if (prefix.empty())
+        return SendLine(std::move(message));
+    std::wstring line = PrefixedLine(message);
     std::wstring().swap(message);
     return SendLine(std::move(line));
 }
 
 // Made to its exact length: a string grown in place (an insert of the
 // prefix, say) may take twice the room of a megabytes-long line.
-std::wstring CSession::PrefixedLine(const std::wstring& label, const std::wstring& text) const {
+std::wstring CSession::PrefixedLine(const std::wstring& text) const {
     std::wstring line;
-    line.reserve(prefix.size() + label.size() + text.size());
-    line.append(prefix).append(label).append(text);
+    line.reserve(prefix.size() + text.size());
+    line.append(prefix).append(text);
     return line;
 }
 
 std::wstring CSession::LineStart(const std::wstring& label) const {
-    return PrefixedLine(label, std::wstring());
+    return PrefixedLine(label);
 }
 
 int CSession::LogLine(const std::wstring& line) const {
@@ -95,13 +88,6 @@ CRecord CSession::MessageRecord(const std::wstring& field, const std::wstring& s
 
 int CSession::SendRecord(const CRecord& record) const {
     return MsiProcessMessage(MsiHandle(), INSTALLMESSAGE_INFO, record.MsiHandle());
-}
-
-int CSession::ProcessMessage(MSIHANDLE record) const {
-    CRecord bound = CInstaller(*this).CreateRecord();
-    bound.Attach(record);
-    WriteDebugOutput(bound.Format());
-    return MsiProcessMessage(MsiHandle(), INSTALLMESSAGE_INFO, record);
 }
 
 void CSession::WriteDebugOutput(const std::wstring& text) {

@@ -27,18 +27,14 @@ public:
     // in which it is found.
     void Hide(const std::wstring& text);
 
-    // Writes prefix + message as one installer log line, exactly as given
-    // (the installer's formatting leaves it unchanged) but for the hidden
-    // texts and NUL characters, which no log line carries (a NUL shows as
-    // "[~]", as a formatted text writes it), and to the debug output in
-    // pieces of at most 100 characters. Answers what MsiProcessMessage
-    // answered.
-    int Log(const std::wstring& message) const;
-    // The same for the message label + text, made once into the line.
-    int Log(const std::wstring& label, const std::wstring& text) const;
-    // The same, the line made in `message` itself: a caller done with a long
-    // text (a link list) lets the log have it instead of a copy.
-    int Log(std::wstring&& message) const;
+    // The one way a line reaches the log. Writes prefix + message as one
+    // installer log line, exactly as given (the installer's formatting
+    // leaves it unchanged) but for the hidden texts and NUL characters,
+    // which no log line carries (a NUL shows as "[~]", as a formatted text
+    // writes it), and to the debug output in pieces of at most 100
+    // characters. Answers what MsiProcessMessage answered. The text is taken
+    // by value: a caller done with a long text moves it in.
+    int Log(std::wstring message) const;
 
     // The start of the line for `label`: the prefix, then the label. A caller
     // with a long text (a link list) makes the text onto the end of it and
@@ -47,10 +43,6 @@ public:
     // Writes `line`, made from LineStart, as one installer log line exactly
     // as it stands, and to the debug output; the caller keeps it.
     int LogLine(const std::wstring& line) const;
-
-    // Formats `record` (not owned) with this session, writes it to the debug
-    // output in pieces of at most 100 characters and hands it to the log.
-    int ProcessMessage(MSIHANDLE record) const;
 
     CProperty Property(const std::wstring& name) const;
     CDatabase ActiveDatabase() const;
@@ -71,8 +63,8 @@ private:
     // shows of it, goes to the debug output.
     CRecord MessageRecord(const std::wstring& field, const std::wstring& shown) const;
     int SendRecord(const CRecord& record) const;
-    // prefix + label + text.
-    std::wstring PrefixedLine(const std::wstring& label, const std::wstring& text) const;
+    // prefix + text.
+    std::wstring PrefixedLine(const std::wstring& text) const;
     // `text` in pieces of at most 100 characters, then a line feed.
     static void WriteDebugOutput(const std::wstring& text);
 

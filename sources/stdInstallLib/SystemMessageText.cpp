@@ -1,6 +1,6 @@
 #include "SystemMessageText.h"
 
-#include "LocalBuffer.h"
+#include "SystemOwner.h"
 
 namespace msistd {
 

@@ -186,8 +186,12 @@ EXPECTED
 
 check_dll win32 "$win32_dll" i686-w64-mingw32-objdump pei-i386
 check_dll win64 "$win64_dll" x86_64-w64-mingw32-objdump pei-x86-64
-check_shipped win32 "$win32_dll" i686-w64-mingw32-nm 300000
-check_shipped win64 "$win64_dll" x86_64-w64-mingw32-nm 250000
+# The limits leave room over the size with the run journal, its rollback and
+# commit, the record of a product's links (338 KB and 261 KB; 278 KB and
+# 203 KB before them), and the later work up to the rule for passes a user
+# starts (370 KB and 292 KB; 367 KB and 289 KB before that rule).
+check_shipped win32 "$win32_dll" i686-w64-mingw32-nm 380000
+check_shipped win64 "$win64_dll" x86_64-w64-mingw32-nm 300000
 
 # __stdcall with one 32-bit handle on i686: the compiler names it _Name@4.
 if [ ! -f "$i686_lib" ]; then

@@ -116,8 +116,12 @@ build decorated32 i686 decorated.def "$static" ""      # exports ScanTable@4
 build shared64 x86_64 plain.def "" ""                  # libstdc++ and libgcc as DLLs
 build cdecl32 i686 plain.def "$static" "-DCALLING=__cdecl"
 # Just over each architecture's limit, so that the two limits cannot be swapped.
-build big32 i686 i686.def "$static" "-DPADDING=$((300000 - $(stat -c %s good32/Tessaline.dll) + 1024))"
-build big64 x86_64 plain.def "$static" "-DPADDING=$((250000 - $(stat -c %s good64/Tessaline.dll) + 1024))"
+# The limits are read from check-dll.sh, their one home.
+limit_of() { awk -v arch="$1" '$1 == "check_shipped" && $2 == arch { print $NF }' "$here/check-dll.sh"; }
+limit32=$(limit_of win32)
+limit64=$(limit_of win64)
+build big32 i686 i686.def "$static" "-DPADDING=$((limit32 - $(stat -c %s good32/Tessaline.dll) + 1024))"
+build big64 x86_64 plain.def "$static" "-DPADDING=$((limit64 - $(stat -c %s good64/Tessaline.dll) + 1024))"
 build stream32 i686 i686.def "$static" "-DSTREAM"
 build unversioned64 x86_64 plain.def "$static" "" none
 build otherversion32 i686 i686.def "$static" "" other-version.rc
@@ -153,8 +157,8 @@ expect crossed-exports 1 "win32: export ScanTable at RVA [0-9a-f]+, but _ScanTab
 expect cdecl-actions 1 "_ScanTable@4 defined 0 times" -- cdecl32/Tessaline.dll good64/Tessaline.dll
 expect swapped-architectures 1 "FAIL: win32: .*(not pei-i386|not recognized)" -- good64/Tessaline.dll good32/Tessaline.dll good32/libtessaline_actions.a
 expect missing-dll 1 "win64: nowhere/Tessaline.dll not found" -- good32/Tessaline.dll nowhere/Tessaline.dll
-expect over-limit-win32 1 "win32: big32/Tessaline.dll is [0-9]+ bytes, more than the 300000 allowed" -- big32/Tessaline.dll good64/Tessaline.dll
-expect over-limit-win64 1 "win64: big64/Tessaline.dll is [0-9]+ bytes, more than the 250000 allowed" -- good32/Tessaline.dll big64/Tessaline.dll
+expect over-limit-win32 1 "win32: big32/Tessaline.dll is [0-9]+ bytes, more than the $limit32 allowed" -- big32/Tessaline.dll good64/Tessaline.dll
+expect over-limit-win64 1 "win64: big64/Tessaline.dll is [0-9]+ bytes, more than the $limit64 allowed" -- good32/Tessaline.dll big64/Tessaline.dll
 expect wide-stream 1 "win32: links iostreams or the locale" -- stream32/Tessaline.dll good64/Tessaline.dll
 expect no-version-resource 1 "win64: no version resource" -- good32/Tessaline.dll unversioned64/Tessaline.dll
 expect other-version 1 "win32: version resource String.FileVersion is \\[1.2.4\\], expected \\[1.2.3\\]" -- otherversion32/Tessaline.dll good64/Tessaline.dll

@@ -10,7 +10,6 @@
 #include "linkops/LinkRemoval.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileSystemStandIn.h"
-#include "sources/stdInstallLib/SystemMessageText.h"
 
 namespace {
 
@@ -482,12 +481,6 @@ TEST_F(DirectoryChain, LevelBelowAFileCannotBeMade) {
     MakeFile(L"C:\\a", "file");
     EXPECT_FALSE(linkops::CreateDirectoryChain(L"C:\\a\\b\\c"));
     EXPECT_EQ(FileContent(L"C:\\a"), "file");
-}
-
-TEST(SystemMessage, GivesTheSystemsTextWithItsLineEndOrNothing) {
-    EXPECT_EQ(msistd::SystemMessageText(0), successText);
-    EXPECT_EQ(msistd::SystemMessageText(ERROR_ACCESS_DENIED), accessDeniedText);
-    EXPECT_EQ(msistd::SystemMessageText(0xDEADu), L"");
 }
 
 }  // namespace

@@ -302,7 +302,8 @@ TEST_F(LinkRemoval, RemovalTheSystemRefusesLeavesLinkAndDirectories) {
 }
 
 TEST_F(LinkRemoval, EmptyDirectoryClimbStopsSilentlyAtAMissingPath) {
-    linkops::RemoveEmptyDirectories(L"C:\\Missing\\Deeper", Session());
+    linkops::ChangeContext context(Session());
+    linkops::RemoveEmptyDirectories(L"C:\\Missing\\Deeper", context);
     EXPECT_TRUE(TakeLog().empty());
 }
 

@@ -23,7 +23,7 @@ using linkopstest::accessDeniedText;
 using linkopstest::successText;
 using Lines = std::vector<std::wstring>;
 
-const char* const userSid = "S-1-5-21-1004336348-1177238915-682003330-1001";
+const char* const userSid = standin::kOrdinaryUserSid;
 const char* const systemSid = "S-1-5-18";
 const char* const administratorsSid = "S-1-5-32-544";
 const char* const trustedInstallerSid =

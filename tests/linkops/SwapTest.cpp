@@ -25,7 +25,7 @@ namespace {
 using linkopstest::successText;
 using Lines = std::vector<std::wstring>;
 
-const char* const userSid = "S-1-5-21-1004336348-1177238915-682003330-1001";
+const char* const userSid = standin::kOrdinaryUserSid;
 const std::wstring notALinkText = L"The file or directory is not a reparse point.\r\n";
 
 class Swap : public linkopstest::LinkFixture {

@@ -208,12 +208,12 @@ TEST_F(TargetSearch, TheSearchListsTheDirectoryOfTheOldTargetsFullPath) {
 // user, every folder counts.
 TEST_F(TargetSearch, ElevatedOnlyFoldersOfTrustedOwnersAreCandidates) {
     const std::wstring skipped = L"Find directories: directory skipped: ";
-    const std::wstring userSid = L"S-1-5-21-1004336348-1177238915-682003330-1001";
+    const std::wstring userSid = standin::FromUtf8(standin::kOrdinaryUserSid);
     MakeDirectory(L"C:\\ProgramData\\Apps\\App 1.3");
     MakeDirectory(L"C:\\ProgramData\\Apps\\App 9.9");
     MakeDirectory(L"C:\\ProgramData\\Apps\\App 2.0");
     ASSERT_TRUE(
-        standin::SetOwner(Posix(L"C:\\ProgramData\\Apps\\App 9.9"), standin::ToUtf8(userSid)));
+        standin::SetOwner(Posix(L"C:\\ProgramData\\Apps\\App 9.9"), standin::kOrdinaryUserSid));
     ASSERT_TRUE(standin::SetOwner(Posix(L"C:\\ProgramData\\Apps\\App 2.0"), "S-1-5-18"));
     const struct {
         bool elevated;

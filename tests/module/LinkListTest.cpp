@@ -22,17 +22,17 @@ protected:
     }
     msistd::CSession Session() const { return msistd::CSession(handle); }
     Lines Log() const { return WithoutReportLineNumbers(standin::InstallerLog(handle)); }
-    std::wstring Property(const std::wstring& name) const { return PropertyValue(handle, name); }
+    std::wstring Property(const std::wstring& name) const { return PropertyText(handle, name); }
 
     MSIHANDLE handle = 0;
 };
 
-const LinkEntry First = {L"C:\\one", L"C:\\a", L"1", L"x|y"};
-const LinkEntry Second = {L"C:\\two", L"C:\\b", L"", L""};
+const LinkEntry First = {L"C:\\one", L"C:\\a", L"1", L"x|y", L""};
+const LinkEntry Second = {L"C:\\two", L"C:\\b", L"", L"", L""};
 const wchar_t* const SecondXml =
     L"<entry symlink=\"C:\\two\" target=\"C:\\b\" re_target=\"\" exclude=\"\"/>";
 
-TEST_F(LinkListTest, PublishWritesTheSameTextIntoSixProperties) {
+TEST_F(LinkListTest, PublishWritesTheSameTextIntoSevenProperties) {
     LinkListWriter writer;
     ASSERT_TRUE(writer.Create(Session()));
     ASSERT_TRUE(writer.Add(First));
@@ -44,9 +44,10 @@ TEST_F(LinkListTest, PublishWritesTheSameTextIntoSixProperties) {
             L"exclude=\"x|y\"/>") +
         SecondXml + L"</links>";
     EXPECT_EQ(Log(), (Lines{L"output XML: " + xml}));
-    for (const wchar_t* name : {L"CreateSymbolicLinks", L"RemoveSymbolicLinks",
-                                L"ReTargetSymbolicLinks", L"CreateSymbolicLinksRollback",
-                                L"RemoveSymbolicLinksRollback", L"ReTargetSymbolicLinksRollback"})
+    for (const wchar_t* name :
+         {L"CreateSymbolicLinks", L"RemoveSymbolicLinks", L"ReTargetSymbolicLinks",
+          L"CreateSymbolicLinksRollback", L"RemoveSymbolicLinksRollback",
+          L"ReTargetSymbolicLinksRollback", L"CreateSymbolicLinksCommit"})
         EXPECT_EQ(Property(name), xml) << name;
 }
 
@@ -103,7 +104,7 @@ TEST_F(LinkListTest, HiddenValuesTheEntriesHoldTravelWithTheList) {
     LinkListWriter writer;
     ASSERT_TRUE(writer.Create(Session()));
     writer.CarryHiddenValues({L"p@ss", L"b", L"R&D", L"one"});
-    ASSERT_TRUE(writer.Add({L"C:\\one", L"C:\\R&D", L"", L""}));
+    ASSERT_TRUE(writer.Add({L"C:\\one", L"C:\\R&D", L"", L"", L""}));
     ASSERT_TRUE(writer.Add(Second));
     writer.Publish(Session());
     const std::wstring xml =

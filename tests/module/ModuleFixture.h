@@ -17,6 +17,7 @@
 #include "platform/posix/InstallerStandIn.h"
 #include "sources/stdInstallLib/CallCheck.h"
 #include "tests/support/DriveTest.h"
+#include "tests/support/SessionReading.h"
 
 using Lines = std::vector<std::wstring>;
 
@@ -26,8 +27,7 @@ protected:
     // an ordinary user, as one who may create folders there could make it.
     void MakeUserOwnedLink(const std::string& relative, const std::string& target) const {
         ASSERT_EQ(symlink((Posix(target) + "/").c_str(), Posix(relative).c_str()), 0) << relative;
-        ASSERT_TRUE(
-            standin::SetOwner(Posix(relative), "S-1-5-21-1004336348-1177238915-682003330-1001"));
+        ASSERT_TRUE(standin::SetOwner(Posix(relative), standin::kOrdinaryUserSid));
     }
     // Where the link at `relative` points, as a POSIX path; empty for no link.
     std::string LinkTarget(const std::string& relative) const {
@@ -35,32 +35,8 @@ protected:
     }
 };
 
-// An installer session handle, closed when the owner goes.
-class SessionHandle {
-public:
-    explicit SessionHandle(MSIHANDLE handle) : handle(handle) {}
-    ~SessionHandle() { MsiCloseHandle(handle); }
-    SessionHandle(const SessionHandle&) = delete;
-    SessionHandle& operator=(const SessionHandle&) = delete;
-
-    MSIHANDLE Get() const { return handle; }
-    Lines Log() const { return standin::InstallerLog(handle); }
-
-private:
-    MSIHANDLE handle;
-};
-
-// The value of property `name` of `session`, read as the installer hands it out.
-inline std::wstring PropertyValue(MSIHANDLE session, const std::wstring& name) {
-    DWORD count = 0;
-    wchar_t empty[1] = {L'\0'};
-    MsiGetPropertyW(session, name.c_str(), empty, &count);
-    std::wstring value(count + 1, L'\0');
-    count += 1;
-    MsiGetPropertyW(session, name.c_str(), &value[0], &count);
-    value.resize(count);
-    return value;
-}
+using testsupport::PropertyText;
+using testsupport::SessionHandle;
 
 // A log with the line numbers of call-check reports replaced by "#", so that
 // expected logs do not depend on where the library makes its checks.

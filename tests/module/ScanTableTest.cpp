@@ -1,5 +1,5 @@
 // ScanTable as the installer runs it: a package with a Tessaline table, an
-// immediate session, the whole log and the six properties it writes.
+// immediate session, the whole log and the seven properties it writes.
 #include <unistd.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "module/LinkListReader.h"
 #include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/Session.h"
+#include "tools/package/StandardTables.h"
 #include "tools/tessaline/LinkTableDeclaration.h"
 
 namespace {
@@ -36,7 +37,21 @@ const wchar_t* const PublishedProperties[] = {
     L"CreateSymbolicLinks",         L"RemoveSymbolicLinks",
     L"ReTargetSymbolicLinks",       L"CreateSymbolicLinksRollback",
     L"RemoveSymbolicLinksRollback", L"ReTargetSymbolicLinksRollback",
+    L"CreateSymbolicLinksCommit",
 };
+
+// The start of the list these packages get: a key new for the run (shown as
+// {run}), no product code, rollback enabled, no commit action, a first
+// installation, no standard folder on the links' paths.
+const std::wstring Root =
+    L"<links run=\"{run}\" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" "
+    L"replaces=\"\" folders=\"\" user_data=\"\">";
+
+// `text` with the run's key shown as {run}.
+std::wstring WithoutRunKey(const std::wstring& text) {
+    static const std::wregex runKey(L"run=\"\\{[0-9A-F-]{36}\\}\"");
+    return std::regex_replace(text, runKey, L"run=\"{run}\"");
+}
 
 std::wstring Line(const std::wstring& text) {
     return Prefix + text;
@@ -51,7 +66,9 @@ struct Row {
 // immediate session over it; both closed when the owner goes.
 class Package {
 public:
-    explicit Package(const std::vector<Row>& rows, bool withTable = true) {
+    // `extra`: more statements, run after the rows are in.
+    explicit Package(const std::vector<Row>& rows, bool withTable = true,
+                     const std::vector<std::string>& extra = {}) {
         std::vector<std::string> sql = {
             "CREATE TABLE `Other` (`Key` CHAR(8) NOT NULL PRIMARY KEY `Key`)"};
         if (withTable) {
@@ -68,6 +85,7 @@ public:
             sql.push_back(tessaline::InsertLinkRowSql(
                 {key, row.symlink, row.target, row.condition, row.reTarget, row.exclude}));
         }
+        sql.insert(sql.end(), extra.begin(), extra.end());
         std::string error;
         database = standin::CreateDatabase(sql, &error);
         EXPECT_NE(database, 0u) << error;
@@ -86,8 +104,15 @@ public:
     void SetProperty(const std::wstring& name, const std::wstring& value) const {
         EXPECT_EQ(MsiSetPropertyW(session, name.c_str(), value.c_str()), 0u);
     }
-    Lines Log() const { return WithoutReportLineNumbers(standin::InstallerLog(session)); }
-    std::wstring Property(const std::wstring& name) const { return PropertyValue(session, name); }
+    Lines Log() const {
+        Lines log = WithoutReportLineNumbers(standin::InstallerLog(session));
+        for (std::wstring& line : log)
+            line = WithoutRunKey(line);
+        return log;
+    }
+    std::wstring Property(const std::wstring& name) const {
+        return WithoutRunKey(PropertyText(session, name));
+    }
     Lines Published() const {
         Lines values;
         for (const wchar_t* name : PublishedProperties)
@@ -100,9 +125,9 @@ private:
     MSIHANDLE session = 0;
 };
 
-// The six published properties, all holding `text`.
+// The seven published properties, all holding `text`.
 Lines PublishedAs(const std::wstring& text) {
-    return Lines(6, text);
+    return Lines(7, text);
 }
 
 class ScanTableTest : public ModuleTest {};
@@ -168,9 +193,11 @@ TEST_F(ScanTableTest, EachConditionResultHasItsOutcome) {
     });
     EXPECT_EQ(ScanTable(package.Session()), 0u);
     const std::wstring xml =
-        L"<links>"
-        L"<entry symlink=\"C:\\links\\true\" target=\"C:\\data\\a\" re_target=\"1\" exclude=\"old|tmp\"/>"
-        L"<entry symlink=\"C:\\links\\none\" target=\"C:\\data\\c\" re_target=\"0\" exclude=\"\"/>"
+        Root +
+        L"<entry symlink=\"C:\\links\\true\" target=\"C:\\data\\a\" re_target=\"1\" exclude=\"old|tmp\" "
+        L"existing=\"C:\"/>"
+        L"<entry symlink=\"C:\\links\\none\" target=\"C:\\data\\c\" re_target=\"0\" exclude=\"\" "
+        L"existing=\"C:\"/>"
         L"</links>";
     EXPECT_EQ(
         package.Log(),
@@ -198,7 +225,7 @@ TEST_F(ScanTableTest, EachConditionResultHasItsOutcome) {
                Separator,
                EndOfRowsReport(),
                Line(L"output XML: " + xml)}));
-    // One list for all six, in one text.
+    // One list for all seven, in one text.
     EXPECT_EQ(package.Published(), PublishedAs(xml));
 }
 
@@ -234,7 +261,9 @@ TEST_F(ScanTableTest, LinkPathThatIsNotAbsoluteIsRefused) {
     package.SetProperty(L"INSTALLDIR", L"C:\\Program Files\\App\\");
     EXPECT_EQ(ScanTable(package.Session()), 0u);
     const std::wstring xml =
-        L"<links><entry symlink=\"C:\\links\\ok\" target=\"data\" re_target=\"\" exclude=\"\"/></links>";
+        Root +
+        L"<entry symlink=\"C:\\links\\ok\" target=\"data\" re_target=\"\" exclude=\"\" existing=\"C:\"/>"
+        L"</links>";
     auto refused = [](const std::wstring& symlink) {
         return Lines{Separator,
                      Line(L"Processing: symlink = " + symlink +
@@ -269,6 +298,7 @@ TEST_F(ScanTableTest, PathsThatNameNoFileOrDirectoryAreRefused) {
         std::wstring symlink, target;
         std::wstring failed;              // the refusal; empty: scheduled
         std::wstring shownSymlink = L"";  // in the processing line when not as written
+        std::wstring existing = L"";      // scheduled: the deepest level that stands
     };
     const std::wstring nul =
         L"Failed: the path holds a NUL character ([~]), which would cut it "
@@ -295,8 +325,8 @@ TEST_F(ScanTableTest, PathsThatNameNoFileOrDirectoryAreRefused) {
         {L"C:\\links\\file:stream", L"C:\\data", stream(L"file:stream", L"C:\\links\\file:stream")},
         {L"C:\\links\\x", L"C:\\data::$DATA", stream(L"data::$DATA", L"C:\\data::$DATA")},
         // Names that only look like devices, and a drive as \\?\ writes it.
-        {L"C:\\links\\console", L"C:\\com10", L""},
-        {L"\\\\?\\C:\\links\\nul-x", L"lpt", L""},
+        {L"C:\\links\\console", L"C:\\com10", L"", L"", L"C:"},
+        {L"\\\\?\\C:\\links\\nul-x", L"lpt", L"", L"", L"\\\\?\\C:"},
     };
     std::vector<Row> rows;
     for (const Case& c : cases)
@@ -306,7 +336,7 @@ TEST_F(ScanTableTest, PathsThatNameNoFileOrDirectoryAreRefused) {
     EXPECT_EQ(ScanTable(package.Session()), 0u);
 
     Lines expected = {Line(L"Starting..."), QueryLine};
-    std::wstring xml = L"<links>";
+    std::wstring xml = Root;
     for (const Case& c : cases) {
         const std::wstring& symlink = c.shownSymlink.empty() ? c.symlink : c.shownSymlink;
         expected.insert(expected.end(), {Separator,
@@ -315,7 +345,7 @@ TEST_F(ScanTableTest, PathsThatNameNoFileOrDirectoryAreRefused) {
                                          AcceptedWithoutCondition});
         if (c.failed.empty())
             xml += L"<entry symlink=\"" + c.symlink + L"\" target=\"" + c.target +
-                   L"\" re_target=\"\" exclude=\"\"/>";
+                   L"\" re_target=\"\" exclude=\"\" existing=\"" + c.existing + L"\"/>";
         else
             expected.push_back(Line(c.failed));
         expected.push_back(Separator);
@@ -332,6 +362,56 @@ bool Shows(const Lines& lines, const std::wstring& text) {
         if (line.find(text) != std::wstring::npos)
             return true;
     return false;
+}
+
+TEST_F(ScanTableTest, BackslashRunsCollapseAfterTheProcessingLine) {
+    Package package({
+        // A directory property that ends in a backslash, then "\file".
+        {"C:\\links\\file", "[DATADIR]\\file", "", "", ""},
+        // A UNC path keeps its two leading backslashes.
+        {"\\\\server\\share\\link", "C:\\\\\\\\data//x\\", "", "", ""},
+    });
+    package.SetProperty(L"DATADIR", L"C:\\data\\");
+    EXPECT_EQ(ScanTable(package.Session()), 0u);
+    const std::wstring xml =
+        Root +
+        L"<entry symlink=\"C:\\links\\file\" target=\"C:\\data\\file\" re_target=\"\" exclude=\"\" "
+        L"existing=\"C:\"/>"
+        L"<entry symlink=\"\\\\server\\share\\link\" target=\"C:\\data//x\\\" re_target=\"\" exclude=\"\"/>"
+        L"</links>";
+    EXPECT_EQ(
+        package.Log(),
+        (Lines{Line(L"Starting..."), QueryLine, Separator,
+               Line(L"Processing: symlink = C:\\links\\file, target = C:\\data\\\\file, "
+                    L"condition: , re-target: , exclude: "),
+               AcceptedWithoutCondition, Separator, Separator,
+               Line(L"Processing: symlink = \\\\server\\share\\link, target = C:\\\\\\\\data//x\\, "
+                    L"condition: , re-target: , exclude: "),
+               AcceptedWithoutCondition, Separator, EndOfRowsReport(),
+               Line(L"output XML: " + xml)}));
+    EXPECT_EQ(package.Published(), PublishedAs(xml));
+}
+
+TEST_F(ScanTableTest, MarkupCharactersAreEscapedAndReadBackUnchanged) {
+    const std::string symlink = "C:\\R&D <new> \"links\"\\it";
+    const std::string target = "C:\\a&b";
+    Package package({{symlink, target, "", "1", "x&y|<z>"}});
+    EXPECT_EQ(ScanTable(package.Session()), 0u);
+    const std::wstring xml = package.Property(L"CreateSymbolicLinks");
+    EXPECT_EQ(xml, Root +
+                       L"<entry symlink=\"C:\\R&amp;D &lt;new> &quot;links&quot;\\it\" "
+                       L"target=\"C:\\a&amp;b\" re_target=\"1\" exclude=\"x&amp;y|&lt;z>\" "
+                       L"existing=\"C:\"/></links>");
+
+    SessionHandle reading(standin::CreateDeferredSession(xml));
+    msistd::CSession session(reading.Get());
+    LinkListReader reader;
+    ASSERT_TRUE(reader.Open(session, xml));
+    ASSERT_EQ(reader.Count(), 1);
+    EXPECT_EQ(reader.Value(0, L"symlink"), L"C:\\R&D <new> \"links\"\\it");
+    EXPECT_EQ(reader.Value(0, L"target"), L"C:\\a&b");
+    EXPECT_EQ(reader.Value(0, L"re_target"), L"1");
+    EXPECT_EQ(reader.Value(0, L"exclude"), L"x&y|<z>");
 }
 
 // The debug output so far as one text: a line reaches it in pieces.
@@ -362,9 +442,10 @@ TEST_F(ScanTableTest, HiddenValuesReachNoLineOfAnyAction) {
     EXPECT_EQ(ScanTable(package.Session()), 0u);
 
     const std::wstring masked = L"**********";
-    const std::wstring listLine = L"<links hidden1=\"" + masked + L"\"><entry symlink=\"C:\\" +
-                                  masked + L"\\links\\current\" target=\"C:\\" + masked +
-                                  L"\\App 1.0\" re_target=\"1\" exclude=\"\"/></links>";
+    const std::wstring listLine =
+        Root.substr(0, Root.size() - 1) + L" hidden1=\"" + masked + L"\"><entry symlink=\"C:\\" +
+        masked + L"\\links\\current\" target=\"C:\\" + masked +
+        L"\\App 1.0\" re_target=\"1\" exclude=\"\" existing=\"C:\\" + masked + L"\"/></links>";
     EXPECT_EQ(
         package.Log(),
         (Lines{Line(L"Starting..."), QueryLine, Separator,
@@ -386,9 +467,10 @@ TEST_F(ScanTableTest, HiddenValuesReachNoLineOfAnyAction) {
     // The properties hold the real paths, and the one hidden value they hold.
     const std::wstring list = package.Property(L"CreateSymbolicLinks");
     EXPECT_EQ(list,
-              L"<links hidden1=\"Vault 7 R&amp;D\"><entry symlink=\"C:\\Vault 7 R&amp;D"
-              L"\\links\\current\" target=\"C:\\Vault 7 R&amp;D\\App 1.0\" re_target=\"1\" "
-              L"exclude=\"\"/></links>");
+              Root.substr(0, Root.size() - 1) +
+                  L" hidden1=\"Vault 7 R&amp;D\"><entry symlink=\"C:\\Vault 7 R&amp;D"
+                  L"\\links\\current\" target=\"C:\\Vault 7 R&amp;D\\App 1.0\" re_target=\"1\" "
+                  L"exclude=\"\" existing=\"C:\\Vault 7 R&amp;D\"/></links>");
     EXPECT_EQ(package.Published(), PublishedAs(list));
 
     // The deferred actions make, re-target and remove the link at its real
@@ -468,7 +550,9 @@ TEST_F(ScanTableTest, DocumentThatCannotBeCreatedEndsBeforeTheRows) {
 TEST_F(ScanTableTest, PropertyThatCannotBeWrittenLeavesTheOthersWritten) {
     Package package({{"C:\\l", "C:\\t", "", "", ""}});
     const std::wstring xml =
-        L"<links><entry symlink=\"C:\\l\" target=\"C:\\t\" re_target=\"\" exclude=\"\"/></links>";
+        Root +
+        L"<entry symlink=\"C:\\l\" target=\"C:\\t\" re_target=\"\" exclude=\"\" existing=\"C:\"/>"
+        L"</links>";
     standin::InjectFault("MsiSetPropertyW", 3, ERROR_FUNCTION_FAILED);
     EXPECT_EQ(ScanTable(package.Session()), 0u);
     EXPECT_EQ(
@@ -478,7 +562,7 @@ TEST_F(ScanTableTest, PropertyThatCannotBeWrittenLeavesTheOthersWritten) {
                     L"exclude: "),
                AcceptedWithoutCondition, Separator, EndOfRowsReport(), Line(L"output XML: " + xml),
                PropertyWriteReport(1627, L"Function failed during execution.")}));
-    EXPECT_EQ(package.Published(), (Lines{xml, xml, L"", xml, xml, xml}));
+    EXPECT_EQ(package.Published(), (Lines{xml, xml, L"", xml, xml, xml, xml}));
 }
 
 TEST_F(ScanTableTest, EntryTheDocumentRefusesIsDroppedAndTheRestScheduled) {
@@ -489,7 +573,9 @@ TEST_F(ScanTableTest, EntryTheDocumentRefusesIsDroppedAndTheRestScheduled) {
     standin::InjectFault("IXMLDOMNode::appendChild", 1, 0);
     EXPECT_EQ(ScanTable(package.Session()), 0u);
     const std::wstring xml =
-        L"<links><entry symlink=\"C:\\second\" target=\"C:\\t\" re_target=\"\" exclude=\"\"/></links>";
+        Root +
+        L"<entry symlink=\"C:\\second\" target=\"C:\\t\" re_target=\"\" exclude=\"\" existing=\"C:\"/>"
+        L"</links>";
     EXPECT_EQ(
         package.Log(),
         (Lines{Line(L"Starting..."), QueryLine, Separator,
@@ -516,9 +602,9 @@ TEST_F(ScanTableTest, RowWithACharacterTheListCannotCarryIsDropped) {
         });
         package.SetProperty(L"ODD", odd);
         EXPECT_EQ(ScanTable(package.Session()), 0u);
-        const std::wstring xml =
-            L"<links><entry symlink=\"C:\\fine&#09;tab\" target=\"C:\\t\" "
-            L"re_target=\"\" exclude=\"\"/></links>";
+        const std::wstring xml = Root +
+                                 L"<entry symlink=\"C:\\fine&#09;tab\" target=\"C:\\t\" "
+                                 L"re_target=\"\" exclude=\"\" existing=\"C:\"/></links>";
         const Lines log = package.Log();
         ASSERT_GE(log.size(), 7u);
         EXPECT_EQ(log[4], AcceptedWithoutCondition);
@@ -543,6 +629,132 @@ TEST_F(ScanTableTest, OutOfMemoryEndsTheScanWithOneLine) {
                      AcceptedWithoutCondition, Separator, Line(L"Failed: out of memory")}));
     // Nothing half-done is published.
     EXPECT_EQ(package.Published(), PublishedAs(L""));
+}
+
+// The list's root carries what only ScanTable can know of the run. A key
+// that could steer a file name (not of the GUID form) is not taken; the
+// commit action counts only where it runs at the commit; the standard
+// folders are those on the links' paths; a run a user without administrator
+// rights may have steered says so.
+TEST_F(ScanTableTest, TheRootCarriesWhatTheDeferredActionsCannotRead) {
+    const std::string commitRow =
+        "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES "
+        "('CreateSymbolicLinksCommit', '', 6599)";
+    const auto commitAction = [](int type) {
+        return "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES "
+               "('CreateSymbolicLinksCommit', " +
+               std::to_string(type) + ", 'TessalineDll', 'CreateLinks')";
+    };
+    const std::wstring product = L"{11111111-2222-3333-4444-555555555555}";
+    const std::wstring upgrade = L"{66666666-7777-8888-9999-AAAAAAAAAAAA}";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::wstring, std::wstring>> properties;
+        std::vector<std::string> sql;
+        std::wstring root;  // after run="{run}"
+    } cases[] = {
+        {"the upgrade code names the record",
+         {{L"ProductCode", product}, {L"UpgradeCode", upgrade}},
+         {},
+         L" record=\"" + upgrade + L"\" product=\"" + product +
+             L"\" rollback=\"1\" commit=\"0\" first=\"1\" replaces=\"\" folders=\"\" user_data=\"\">"},
+        {"a code that is no GUID is not taken",
+         {{L"ProductCode", product}, {L"UpgradeCode", L"..\\..\\evil"}},
+         {},
+         L" record=\"" + product + L"\" product=\"" + product +
+             L"\" rollback=\"1\" commit=\"0\" first=\"1\" replaces=\"\" folders=\"\" user_data=\"\">"},
+        {"rollback disabled, a maintenance run",
+         {{L"RollbackDisabled", L"1"}, {L"Installed", L"1"}},
+         {},
+         L" record=\"\" product=\"\" rollback=\"0\" commit=\"0\" first=\"0\" replaces=\"\" folders=\"\" "
+         L"user_data=\"\">"},
+        {"a maintenance run the installer restricted (a user without administrator rights)",
+         {{L"Installed", L"1"}, {L"RestrictedUserControl", L"1"}},
+         {},
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"0\" replaces=\"\" folders=\"\" "
+         L"user_data=\"\" steered=\"1\">"},
+        {"a package that lets every user set every public property",
+         {{L"EnableUserControl", L"1"}},
+         {},
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" replaces=\"\" folders=\"\" "
+         L"user_data=\"\" steered=\"1\">"},
+        {"the commit action",
+         {},
+         {package::CreateTableSql(package::kCustomActionTable),
+          package::CreateTableSql(package::kInstallExecuteSequenceTable), commitAction(3585),
+          commitRow},
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"1\" first=\"1\" replaces=\"\" folders=\"\" "
+         L"user_data=\"\">"},
+        {"a rollback action of the commit's name",
+         {},
+         {package::CreateTableSql(package::kCustomActionTable),
+          package::CreateTableSql(package::kInstallExecuteSequenceTable), commitAction(3329),
+          commitRow},
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" replaces=\"\" folders=\"\" "
+         L"user_data=\"\">"},
+        {"the commit action not sequenced",
+         {},
+         {package::CreateTableSql(package::kCustomActionTable),
+          package::CreateTableSql(package::kInstallExecuteSequenceTable), commitAction(3585)},
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" replaces=\"\" folders=\"\" "
+         L"user_data=\"\">"},
+        {"the standard folders on the links' paths",
+         {{L"ProgramFilesFolder", L"C:\\Program Files\\"},
+          {L"DesktopFolder", L"C:\\Users\\U\\Desktop\\"},
+          {L"LocalAppDataFolder", L"C:\\Users\\U\\AppData\\Local\\"}},
+         {},
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" replaces=\"\" "
+         L"folders=\"C:\\Program Files\\\" user_data=\"C:\\Users\\U\\AppData\\Local\\\">"},
+        {"the products the installation replaces, not those it only detects",
+         {{L"OLDFOUND",
+           L"{AAAAAAAA-0000-0000-0000-000000000001};{AAAAAAAA-0000-0000-0000-000000000002}"},
+          {L"DETECTED", L"{BBBBBBBB-0000-0000-0000-000000000003}"},
+          {L"NOTAGUID", L"..\\x"}},
+         {"CREATE TABLE `Upgrade` (`UpgradeCode` CHAR(38) NOT NULL, `Attributes` LONG NOT NULL, "
+          "`ActionProperty` CHAR(72) NOT NULL PRIMARY KEY `UpgradeCode`, `ActionProperty`)",
+          "INSERT INTO `Upgrade` (`UpgradeCode`, `Attributes`, `ActionProperty`) VALUES "
+          "('{66666666-7777-8888-9999-AAAAAAAAAAAA}', 256, 'OLDFOUND')",
+          "INSERT INTO `Upgrade` (`UpgradeCode`, `Attributes`, `ActionProperty`) VALUES "
+          "('{66666666-7777-8888-9999-AAAAAAAAAAAA}', 2, 'DETECTED')",
+          "INSERT INTO `Upgrade` (`UpgradeCode`, `Attributes`, `ActionProperty`) VALUES "
+          "('{66666666-7777-8888-9999-AAAAAAAAAAAA}', 0, 'NOTAGUID')"},
+         L" record=\"\" product=\"\" rollback=\"1\" commit=\"0\" first=\"1\" "
+         L"replaces=\"{AAAAAAAA-0000-0000-0000-000000000001}|{AAAAAAAA-0000-0000-0000-000000000002}\" "
+         L"folders=\"\" user_data=\"\">"},
+    };
+    for (const auto& c : cases) {
+        Package package({{"C:\\Program Files\\Demo\\link", "C:\\t", "", "", ""}}, true, c.sql);
+        for (const auto& property : c.properties)
+            package.SetProperty(property.first, property.second);
+        MakeDirectory("Program Files");
+        EXPECT_EQ(ScanTable(package.Session()), 0u);
+        EXPECT_EQ(package.Property(L"CreateSymbolicLinksCommit"),
+                  L"<links run=\"{run}\"" + c.root +
+                      L"<entry symlink=\"C:\\Program Files\\Demo\\link\" target=\"C:\\t\" "
+                      L"re_target=\"\" exclude=\"\" existing=\"C:\\Program Files\"/></links>")
+            << c.what;
+    }
+}
+
+// A product's table may yield no link on a pass (the conditions that held
+// at installation do not now): the list then holds none, but still goes to
+// the deferred actions, for the links the product's record remembers. A
+// package without a product code keeps nothing to remember: nothing goes.
+TEST_F(ScanTableTest, NoRowAcceptedStillPublishesTheRunForTheRememberedLinks) {
+    Package package({{"C:\\l", "C:\\t", "NOTSET", "", ""}});
+    package.SetProperty(L"ProductCode", L"{11111111-2222-3333-4444-555555555555}");
+    EXPECT_EQ(ScanTable(package.Session()), 0u);
+    const Lines log = package.Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2],
+              Line(L"There are no CreateSymbolicLinks records found: the list holds no link, "
+                   L"for the links the product made before"));
+    const std::wstring xml =
+        L"<links run=\"{run}\" record=\"{11111111-2222-3333-4444-555555555555}\" "
+        L"product=\"{11111111-2222-3333-4444-555555555555}\" rollback=\"1\" commit=\"0\" "
+        L"first=\"1\" replaces=\"\" folders=\"\" user_data=\"\"/>";
+    EXPECT_EQ(log.back(), Line(L"output XML: " + xml));
+    EXPECT_EQ(package.Published(), PublishedAs(xml));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(CallCheckTest, ReportTexts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         standin::ClearDebugOutput();
-        ScopedSessionHandle session;
+        const SessionHandle session(standin::CreateSession(0));
         msistd::CurrentSessionHandle = session.Get();
         EXPECT_EQ(CheckCall(c.result, c.function, c.call, c.file, c.line, c.kind), c.result);
         EXPECT_EQ(LastCallResult(), c.result);
@@ -59,7 +59,7 @@ TEST_F(CallCheckTest, ReportTexts) {
 }
 
 TEST_F(CallCheckTest, SuccessStoresZeroAndWritesNothing) {
-    ScopedSessionHandle session;
+    const SessionHandle session(standin::CreateSession(0));
     msistd::CurrentSessionHandle = session.Get();
     CheckCall(6, nullptr, nullptr, nullptr, 0);
     standin::ClearInstallerLog(session.Get());
@@ -79,7 +79,7 @@ TEST_F(CallCheckTest, WithoutSessionOnlyTheDebugOutput) {
 }
 
 TEST_F(CallCheckTest, ChainedCheckGivesTwoReportsLibraryFirst) {
-    ScopedSessionHandle session;
+    const SessionHandle session(standin::CreateSession(0));
     msistd::CurrentSessionHandle = session.Get();
     UINT code = CheckCall(1615, L"inner", L"x", L"sources\\stdInstallLib", 1, L"Internal call:");
     CheckCall(code, L"ScanTable", L"view.Execute()", L"module", 443);
@@ -92,7 +92,7 @@ TEST_F(CallCheckTest, ChainedCheckGivesTwoReportsLibraryFirst) {
 // The last result names the checked call even though writing its report
 // passed other calls through the check.
 TEST_F(CallCheckTest, ReportingKeepsTheCheckedResult) {
-    ScopedSessionHandle session;
+    const SessionHandle session(standin::CreateSession(0));
     msistd::CurrentSessionHandle = session.Get();
     CheckCall(1615, nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(LastCallResult(), 1615u);
@@ -101,7 +101,7 @@ TEST_F(CallCheckTest, ReportingKeepsTheCheckedResult) {
 // A log whose every record creation fails must not report its own failure
 // without end.
 TEST_F(CallCheckTest, FailingLogInsideAReportReturns) {
-    ScopedSessionHandle session;
+    const SessionHandle session(standin::CreateSession(0));
     msistd::CurrentSessionHandle = session.Get();
     // More failures than the report's logging can meet: the first ends it.
     for (unsigned n = 1; n <= 50; ++n)

@@ -11,6 +11,7 @@
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/InstallerStandIn.h"
 #include "sources/stdInstallLib/CallCheck.h"
+#include "tests/support/SessionReading.h"
 #include "tests/support/StandInTest.h"
 
 class MsistdTest : public testsupport::StandInTest {
@@ -24,18 +25,4 @@ protected:
     }
 };
 
-// A session over a fresh immediate session handle, closed at the end.
-class ScopedSessionHandle {
-public:
-    explicit ScopedSessionHandle(MSIHANDLE database = 0)
-        : handle(standin::CreateSession(database)) {}
-    ~ScopedSessionHandle() { MsiCloseHandle(handle); }
-    ScopedSessionHandle(const ScopedSessionHandle&) = delete;
-    ScopedSessionHandle& operator=(const ScopedSessionHandle&) = delete;
-
-    MSIHANDLE Get() const { return handle; }
-    std::vector<std::wstring> Log() const { return standin::InstallerLog(handle); }
-
-private:
-    MSIHANDLE handle;
-};
+using testsupport::SessionHandle;

@@ -10,7 +10,7 @@ namespace {
 class SessionTest : public MsistdTest {};
 
 TEST_F(SessionTest, LogJoinsPrefixAndMessage) {
-    ScopedSessionHandle handle;
+    const SessionHandle handle(standin::CreateSession(0));
     CSession session(handle.Get());
     EXPECT_EQ(session.LogPrefix(L"Tessaline:ScanTable: "), L"");
     EXPECT_EQ(session.Log(L"Starting..."), 0);
@@ -30,7 +30,7 @@ TEST_F(SessionTest, LogLinesShowAsWritten) {
         L"[[Known]] ]] [[ }{ {{x}} [",
         L"unbalanced [Known",
     };
-    ScopedSessionHandle handle;
+    const SessionHandle handle(standin::CreateSession(0));
     MsiSetPropertyW(handle.Get(), L"Known", L"value");
     CSession session(handle.Get());
     std::vector<std::wstring> expectedLog;
@@ -44,13 +44,13 @@ TEST_F(SessionTest, LogLinesShowAsWritten) {
 }
 
 // A line is the same whichever way the caller hands it over: a message it
-// keeps, one it gives up, a label and a text (a link list after its label),
-// or a text made onto the end of the line's start and kept.
+// keeps, one it gives up, one joined at the call (a label and its text), or
+// a text made onto the end of the line's start and kept.
 TEST_F(SessionTest, EveryWayOfHandingOverALineWritesTheSameLine) {
     const std::wstring prefix = L"Tessaline:CreateLinks: ";
     const std::wstring label = L"output XML: ";
     const std::wstring texts[] = {L"<links/>", L"[INSTALLDIR]{x}", std::wstring(250, L'a')};
-    ScopedSessionHandle handle;
+    const SessionHandle handle(standin::CreateSession(0));
     CSession session(handle.Get());
     session.LogPrefix(prefix);
     std::vector<std::wstring> expectedLog;
@@ -60,7 +60,7 @@ TEST_F(SessionTest, EveryWayOfHandingOverALineWritesTheSameLine) {
         standin::ClearDebugOutput();
         session.Log(kept);
         session.Log(std::wstring(kept));
-        session.Log(label, text);
+        session.Log(label + text);
         std::wstring made = session.LineStart(label);
         made += text;
         session.LogLine(made);
@@ -93,7 +93,7 @@ TEST_F(SessionTest, HiddenTextsAndNulsNeverReachTheLog) {
         {L"nothing hidden [here]", L"nothing hidden [here]"},
         {std::wstring(L"C:\\a\0b\0", 7), L"C:\\a[~]b[~]"},
     };
-    ScopedSessionHandle handle;
+    const SessionHandle handle(standin::CreateSession(0));
     CSession session(handle.Get());
     session.LogPrefix(L"Tessaline:CreateLinks: ");
     session.Hide(L"Vault");
@@ -141,7 +141,7 @@ TEST(HiddenTexts, HoldsFindsEveryFormAMaskedLineWouldHide) {
 TEST_F(SessionTest, EachLineIsOneMessageAndNoOtherInstallerCall) {
     const char* const sessionCalls[] = {"MsiFormatRecordW", "MsiGetPropertyW", "MsiSetPropertyW",
                                         "MsiEvaluateConditionW", "MsiGetActiveDatabase"};
-    ScopedSessionHandle handle;
+    const SessionHandle handle(standin::CreateSession(0));
     CSession session(handle.Get());
     session.LogPrefix(L"Tessaline:CreateLinks: ");
     standin::ClearFaults();
@@ -164,7 +164,7 @@ TEST_F(SessionTest, DebugOutputInPiecesOfOneHundred) {
                           {std::wstring(100, L'a'), {100}},
                           {std::wstring(101, L'a'), {100, 1}},
                           {L"", {}}};
-    ScopedSessionHandle handle;
+    const SessionHandle handle(standin::CreateSession(0));
     CSession session(handle.Get());
     for (const auto& c : cases) {
         standin::ClearDebugOutput();
@@ -178,7 +178,7 @@ TEST_F(SessionTest, DebugOutputInPiecesOfOneHundred) {
 }
 
 TEST_F(SessionTest, FailingRecordCreationStillReachesTheLog) {
-    ScopedSessionHandle handle;
+    const SessionHandle handle(standin::CreateSession(0));
     msistd::CurrentSessionHandle = handle.Get();
     CSession session(handle.Get());
     standin::InjectFault("MsiCreateRecord", 1, 0);
@@ -196,7 +196,7 @@ TEST_F(SessionTest, FailingRecordCreationStillReachesTheLog) {
 }
 
 TEST_F(SessionTest, PropertiesReadAndWrite) {
-    ScopedSessionHandle handle;
+    const SessionHandle handle(standin::CreateSession(0));
     CSession session(handle.Get());
     EXPECT_EQ(session.Property(L"Absent").Value(), L"");
     session.Property(L"P").Value(L"abc");
@@ -207,7 +207,7 @@ TEST_F(SessionTest, PropertiesReadAndWrite) {
 }
 
 TEST_F(SessionTest, FailingPropertyWriteIsReported) {
-    ScopedSessionHandle handle;
+    const SessionHandle handle(standin::CreateSession(0));
     msistd::CurrentSessionHandle = handle.Get();
     CSession session(handle.Get());
     standin::InjectFault("MsiSetPropertyW", 1, ERROR_FUNCTION_FAILED);
@@ -223,7 +223,7 @@ TEST_F(SessionTest, FailingPropertyWriteIsReported) {
 }
 
 TEST_F(SessionTest, FormatPlainAndBracketedText) {
-    ScopedSessionHandle handle;
+    const SessionHandle handle(standin::CreateSession(0));
     MsiSetPropertyW(handle.Get(), L"INSTALLDIR", L"C:\\Program Files\\App\\");
     CSession session(handle.Get());
     EXPECT_EQ(session.Format(L"C:\\Apps\\App 1.2"), L"C:\\Apps\\App 1.2");

@@ -232,10 +232,12 @@ TEST_F(BadInput, CharactersXmlCannotCarryDropTheirRowOnly) {
                                         {{L"ODD", surrogates}});
     ASSERT_EQ(scan.result, 0u);
     EXPECT_EQ(CountStarting(scan.log, ScanPrefix + NotCarried), 2u);
+    // The entries of the list, after the root's start tag and its settings.
     const std::wstring list = scan.properties[0];
-    EXPECT_EQ(list,
-              L"<links><entry symlink=\"C:\\links\\fine\" target=\"C:\\target\" re_target=\"\" "
-              L"exclude=\"\"/></links>");
+    const std::wstring entries = list.substr(list.find(L"><entry") + 1);
+    EXPECT_EQ(entries,
+              L"<entry symlink=\"C:\\links\\fine\" target=\"C:\\target\" re_target=\"\" "
+              L"exclude=\"\" existing=\"C:\"/></links>");
 }
 
 TEST_F(BadInput, TabsAndLineBreaksInThePackageSurviveTheList) {

@@ -10,7 +10,7 @@
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
 #include "platform/posix/WideText.h"
-#include "tests/sweep/SessionReading.h"
+#include "tests/support/SessionReading.h"
 #include "tools/tessaline/LinkTableDeclaration.h"
 
 namespace robustness {
@@ -54,8 +54,8 @@ ActionRun RobustnessTest::RunScanTable(
         MsiSetPropertyW(session, property.first.c_str(), property.second.c_str());
     run.result = ScanTable(session);
     run.log = standin::InstallerLog(session);
-    for (const wchar_t* name : sessionreading::SixProperties())
-        run.properties.push_back(sessionreading::PropertyText(session, name));
+    for (const wchar_t* name : testsupport::ListProperties())
+        run.properties.push_back(testsupport::PropertyText(session, name));
     MsiCloseHandle(session);
     MsiCloseHandle(database);
     standin::ClearDebugOutput();

@@ -11,7 +11,7 @@
 
 #include "platform/Platform.h"
 #include "tests/support/DriveTest.h"
-#include "tests/sweep/SessionReading.h"
+#include "tests/support/SessionReading.h"
 
 namespace robustness {
 
@@ -20,7 +20,7 @@ using Lines = std::vector<std::wstring>;
 struct ActionRun {
     UINT result = 0;
     Lines log;
-    std::vector<std::wstring> properties;  // the six, for ScanTable (empty when unset)
+    std::vector<std::wstring> properties;  // the seven, for ScanTable (empty when unset)
 };
 
 // One row of a test package's Tessaline table, in UTF-8 as the package holds it.
@@ -46,7 +46,7 @@ protected:
 
 // The log without each line's prefix (lines without it stay whole).
 Lines WithoutPrefix(const Lines& log, const std::wstring& prefix);
-using sessionreading::CountStarting;
+using testsupport::CountStarting;
 size_t LongestLine(const Lines& log);
 std::wstring LinkList(const std::wstring& symlink, const std::wstring& target,
                       const std::wstring& reTarget = L"", const std::wstring& exclude = L"");

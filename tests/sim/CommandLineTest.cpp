@@ -86,6 +86,8 @@ TEST(CommandLine, RefusesBadUsage) {
         {{"--property", "=v", "a.msi"}, "bad property"},
         {{"--uninstall", "--repair", "a.msi"}, "exclude each other"},
         {{"--repair", "--repair", "a.msi"}, "exclude each other"},
+        {{"--started-by-user", "a.msi"}, "--started-by-user needs --repair or --uninstall"},
+        {{"--repair", "--started-by-user", "--as-user", "a.msi"}, "exclude each other"},
     };
     for (const BadUsage& bad : cases) {
         Options options;
@@ -100,7 +102,7 @@ TEST(CommandLine, UsageNamesEveryOptionTheFolderDefaultsAndTheEnvironment) {
     const std::string usage = tessalinesim::UsageText();
     for (const char* part :
          {"--drive X=DIR", "--property NAME=VALUE", "--uninstall", "--repair", "--rollback",
-          "--no-files", "--strict", "--debug-output", "--version",
+          "--no-files", "--strict", "--debug-output", "--version", "--started-by-user",
           "ProgramFilesFolder = C:\\Program Files (x86)\\",
           "ProgramFiles64Folder = C:\\Program Files\\", "WindowsFolder = C:\\Windows\\",
           "[%NAME] reads the environment variable NAME", "ProgramData = C:\\ProgramData",

@@ -50,7 +50,8 @@ TEST_F(FileActions, InstallLaysOutTheFilesOfEitherCabinetBeforeTheLinksAreMade) 
         PackageSpec spec;
         spec.cabinet = cabinet;
         Install(spec);
-        EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks"}));
+        EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks",
+                                       "CreateSymbolicLinksCommit"}));
         EXPECT_TRUE(
             Printed("File: readme.txt, Directory: C:\\Program Files (x86)\\Demo\\, Size: 11"))
             << "the long name of README.TXT|readme.txt\n"
@@ -93,7 +94,7 @@ TEST_F(FileActions, RepairLaysOutMissingFilesAgainAsReinstallModeSays) {
                              {"--property", std::string("REINSTALLMODE=") + c.reinstallMode});
         ASSERT_EQ(Run(arguments), 0) << err;
         EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks",
-                                       "ReTargetSymbolicLinks"}));
+                                       "ReTargetSymbolicLinks", "CreateSymbolicLinksCommit"}));
         EXPECT_EQ(Exists("readme.txt"), c.readmeBack) << mode;
         EXPECT_EQ(IsLink("docs/readme.txt"), c.readmeBack) << mode;
         EXPECT_EQ(Content("Apps/App 1.2/app.txt"), c.appContent) << mode;
@@ -153,7 +154,8 @@ TEST_F(FileActions, UninstallRemovesTheFilesTheFoldersLeftEmptyAndThenTheLinks) 
             MakeFile(c.userFile, "mine");
 
         ASSERT_EQ(Run({"--uninstall"}), 0) << err;
-        EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "RemoveFiles", "RemoveSymbolicLinks"}));
+        EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "RemoveFiles", "RemoveSymbolicLinks",
+                                       "CreateSymbolicLinksCommit"}));
         EXPECT_TRUE(Printed("File: readme.txt, Directory: C:\\Program Files (x86)\\Demo\\")) << out;
         EXPECT_EQ(Tree(), c.left) << (c.userFile ? c.userFile : "no file of the user") << "\n"
                                   << out;
@@ -173,7 +175,8 @@ TEST_F(FileActions, RollbackOfAnInstallationLeavesTheTreeAsItWas) {
     EXPECT_TRUE(Printed("Removed: C:\\Program Files (x86)\\Demo\\Apps\\App 1.2\\app.txt")) << out;
     EXPECT_EQ(Tree(), before) << out;
     EXPECT_EQ(err,
-              "tessaline-sim: links made 2, removed 2, re-targeted 0, failed 0; rows skipped 1\n");
+              "tessaline-sim: links made 2, removed 0, re-targeted 0, failed 0; rows skipped 1; "
+              "rolled back: 2 made links taken away, 0 removed links made again\n");
 }
 
 TEST_F(FileActions, RollbackOfAnUninstallationPutsTheFilesBackBeforeTheLinks) {
@@ -186,7 +189,8 @@ TEST_F(FileActions, RollbackOfAnUninstallationPutsTheFilesBackBeforeTheLinks) {
                                    "Rollback: RemoveFiles", "RemoveSymbolicLinksRollback"}));
     EXPECT_EQ(Tree(), kInstalled) << out;
     EXPECT_EQ(err,
-              "tessaline-sim: links made 2, removed 2, re-targeted 0, failed 0; rows skipped 1\n");
+              "tessaline-sim: links made 0, removed 2, re-targeted 0, failed 0; rows skipped 1; "
+              "rolled back: 0 made links taken away, 2 removed links made again\n");
 }
 
 TEST_F(FileActions, CreateFoldersMakesItsFoldersAndRemoveFoldersTakesThemWhenEmpty) {
@@ -197,14 +201,14 @@ TEST_F(FileActions, CreateFoldersMakesItsFoldersAndRemoveFoldersTakesThemWhenEmp
     spec.sequence.push_back({"CreateFolders", "", 3700});
     MakeWindowsDrive();
     Install(spec);
-    EXPECT_EQ(ActionsRun(),
-              (Lines{"ScanTable", "CreateFolders", "InstallFiles", "CreateSymbolicLinks"}));
+    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "CreateFolders", "InstallFiles",
+                                   "CreateSymbolicLinks", "CreateSymbolicLinksCommit"}));
     EXPECT_TRUE(Printed("Folder: C:\\Program Files (x86)\\Demo\\data\\")) << out;
     EXPECT_TRUE(fs::is_directory(InstallPath("data")));
 
     ASSERT_EQ(Run({"--uninstall"}), 0) << err;
-    EXPECT_EQ(ActionsRun(),
-              (Lines{"ScanTable", "RemoveFiles", "RemoveSymbolicLinks", "RemoveFolders"}));
+    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "RemoveFiles", "RemoveSymbolicLinks",
+                                   "RemoveFolders", "CreateSymbolicLinksCommit"}));
     EXPECT_EQ(Tree(), Lines{"Program Files (x86)/"}) << out;
 }
 
@@ -217,8 +221,8 @@ TEST_F(FileActions, RemoveFileRowsTakeMatchingFilesAndEmptyFolders) {
     MakeWindowsDrive();
     MakeFile("old.txt", "from an earlier version");
     Install(spec);
-    EXPECT_EQ(ActionsRun(),
-              (Lines{"ScanTable", "RemoveFiles", "InstallFiles", "CreateSymbolicLinks"}));
+    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "RemoveFiles", "InstallFiles",
+                                   "CreateSymbolicLinks", "CreateSymbolicLinksCommit"}));
     EXPECT_FALSE(Exists("old.txt")) << "InstallMode 1: on installation\n" << out;
 
     for (const char* made : {"a.log", "b.LOG", "keep.txt"})
@@ -254,11 +258,13 @@ TEST_F(FileActions, NoFilesPerformsNoFileAction) {
     WritePackage(PackageSpec());
     MakeProductTree();
     ASSERT_EQ(Run({"--no-files"}), 0) << err;
-    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "CreateSymbolicLinks"}));
+    EXPECT_EQ(ActionsRun(),
+              (Lines{"ScanTable", "CreateSymbolicLinks", "CreateSymbolicLinksCommit"}));
     EXPECT_EQ(Tree(), kInstalled);
 
     ASSERT_EQ(Run({"--no-files", "--uninstall"}), 0) << err;
-    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "RemoveSymbolicLinks"}));
+    EXPECT_EQ(ActionsRun(),
+              (Lines{"ScanTable", "RemoveSymbolicLinks", "CreateSymbolicLinksCommit"}));
     EXPECT_TRUE(IsLink("current")) << "its target, not removed, is still there";
     EXPECT_EQ(Content("readme.txt"), "Demo readme");
 }

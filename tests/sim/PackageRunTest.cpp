@@ -19,10 +19,12 @@ class PackageRun : public SimFixture {};
 TEST_F(PackageRun, InstallRunsTheScanThenTheCreationAndMakesTheAcceptedLinks) {
     WritePackage(PackageSpec());
     ASSERT_EQ(Run({}), 0) << err;
-    EXPECT_EQ(ActionMarkers(),
-              (Lines{"Action start: ScanTable", "Action ended: ScanTable",
-                     "Action start: InstallFiles", "Action ended: InstallFiles",
-                     "Action start: CreateSymbolicLinks", "Action ended: CreateSymbolicLinks"}));
+    EXPECT_EQ(
+        ActionMarkers(),
+        (Lines{"Action start: ScanTable", "Action ended: ScanTable", "Action start: InstallFiles",
+               "Action ended: InstallFiles", "Action start: CreateSymbolicLinks",
+               "Action ended: CreateSymbolicLinks", "Action start: CreateSymbolicLinksCommit",
+               "Action ended: CreateSymbolicLinksCommit"}));
     EXPECT_TRUE(out.rfind("Action start: ScanTable\nTessaline:ScanTable: Starting...\n", 0) == 0)
         << "the action's log follows its start line\n"
         << out;
@@ -51,7 +53,7 @@ TEST_F(PackageRun, ActionsRunElevatedUnlessAsUser) {
                                               drive + "/Program Files (x86)/Demo");
     ASSERT_TRUE(
         standin::SetOwner(std::filesystem::canonical(drive).string() + "/Program Files (x86)/Demo",
-                          "S-1-5-21-1004336348-1177238915-682003330-1001"));
+                          standin::kOrdinaryUserSid));
     MakeProductTree();
 
     ASSERT_EQ(Run({}), 0) << err;
@@ -143,7 +145,7 @@ TEST_F(PackageRun, CommitActionsRunAfterEveryDeferredActionUnlessRollingBack) {
 
     ASSERT_EQ(Run({}), 0) << err;
     EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks",
-                                   "LateDeferred", "CommitStep"}));
+                                   "LateDeferred", "CommitStep", "CreateSymbolicLinksCommit"}));
     ASSERT_EQ(Run({"--rollback"}), 0) << err;
     EXPECT_EQ(ActionsRun(),
               (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks", "LateDeferred",
@@ -201,7 +203,7 @@ TEST_F(PackageRun, PropertiesLayerTableModeCommandLineThenDirectories) {
         if (c.link) {
             EXPECT_TRUE(std::filesystem::is_symlink(drive + "/" + c.link)) << c.link << "\n" << out;
         } else {
-            EXPECT_EQ(ActionsRun(), Lines{"ScanTable"});
+            EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "CreateSymbolicLinksCommit"}));
         }
     }
 }
@@ -244,12 +246,14 @@ TEST_F(PackageRun, SequenceConditionsDecideWhatRuns) {
     WritePackage(spec);
 
     ASSERT_EQ(Run({}), 0) << err;
-    EXPECT_EQ(ActionsRun(), (Lines{"InstallFiles", "CreateSymbolicLinks"}));
+    EXPECT_EQ(ActionsRun(),
+              (Lines{"InstallFiles", "CreateSymbolicLinks", "CreateSymbolicLinksCommit"}));
     EXPECT_TRUE(Printed("Tessaline:CreateLinks: No input data. Ignore.")) << out;
     EXPECT_NE(err.find("BadCondition"), std::string::npos) << "a condition that does not parse";
 
     ASSERT_EQ(Run({"--property", "RUN_SCAN=yes"}), 0) << err;
-    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks"}));
+    EXPECT_EQ(ActionsRun(), (Lines{"ScanTable", "InstallFiles", "CreateSymbolicLinks",
+                                   "CreateSymbolicLinksCommit"}));
 }
 
 TEST_F(PackageRun, OnlyTheLibrarysDllActionsAndTheFileActionsRun) {

@@ -34,7 +34,9 @@ PackageSpec::PackageSpec() {
                      {"CreateSymbolicLinks", 3073, "TessalineDll", "CreateLinks"},
                      {"RemoveSymbolicLinksRollback", 3329, "TessalineDll", "CreateLinks"},
                      {"RemoveSymbolicLinks", 3073, "TessalineDll", "RemoveLinks"},
-                     {"ReTargetSymbolicLinks", 3073, "TessalineDll", "ReTargetLinks"}};
+                     {"ReTargetSymbolicLinksRollback", 3329, "TessalineDll", "ReTargetLinks"},
+                     {"ReTargetSymbolicLinks", 3073, "TessalineDll", "ReTargetLinks"},
+                     {"CreateSymbolicLinksCommit", 3585, "TessalineDll", "CreateLinks"}};
     const std::string removal = "REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE";
     sequence = {{"CostInitialize", "", 800},
                 {"CostFinalize", "", 1000},
@@ -43,10 +45,12 @@ PackageSpec::PackageSpec() {
                 {"RemoveSymbolicLinksRollback", removal, 3499},
                 {"RemoveFiles", "", 3500},
                 {"RemoveSymbolicLinks", removal, 3501},
-                {"CreateSymbolicLinksRollback", "NOT Installed", 3999},
+                {"CreateSymbolicLinksRollback", "NOT Installed OR REINSTALL", 3999},
                 {"InstallFiles", "", 4000},
                 {"CreateSymbolicLinks", "NOT Installed OR REINSTALL", 4001},
-                {"ReTargetSymbolicLinks", "REINSTALL", 4002},
+                {"ReTargetSymbolicLinksRollback", "REINSTALL", 4002},
+                {"ReTargetSymbolicLinks", "REINSTALL", 4003},
+                {"CreateSymbolicLinksCommit", "", 6599},
                 {"InstallFinalize", "", 6600}};
     links = {
         {"CurrentLink", "[INSTALLDIR]current", "[APPSDIR]App 1.2", "", "1", "beta"},
@@ -146,6 +150,7 @@ std::vector<std::string> PackageSpec::Sql() const {
                                            {"Condition_", TextOrNothing(row.condition)},
                                            {"ReTarget_", row.reTarget},
                                            {"Exclude_", TextOrNothing(row.exclude)}}));
+    sql.insert(sql.end(), extraSql.begin(), extraSql.end());
     return sql;
 }
 
@@ -242,7 +247,46 @@ std::string SimFixture::Content(const std::string& relative) const {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+namespace {
+
+// Where the actions keep their journals and records on drive C:, with the
+// levels above it.
+const std::string kStateFolder = "Windows/Installer/Tessaline/";
+const char* const kStateFolderLevels[] = {"Windows/", "Windows/Installer/"};
+
+bool StartsWith(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> SimFixture::StateFiles() const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(drive + "/" + kStateFolder, error))
+        names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::vector<std::string> SimFixture::Tree() const {
+    std::vector<std::string> entries = TreeWithState();
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const std::string& entry) {
+                                     return StartsWith(entry, kStateFolder) ||
+                                            entry + "Tessaline/" == kStateFolder;
+                                 }),
+                  entries.end());
+    // A level made only to hold the state folder is no part of the tree.
+    for (const char* level : kStateFolderLevels) {
+        const auto found = std::find(entries.begin(), entries.end(), level);
+        if (found != entries.end() && (found + 1 == entries.end() || !StartsWith(found[1], level)))
+            entries.erase(found);
+    }
+    return entries;
+}
+
+std::vector<std::string> SimFixture::TreeWithState() const {
     std::vector<std::string> entries;
     const std::string root = fs::canonical(drive).string() + "/";
     for (const auto& item : fs::recursive_directory_iterator(drive)) {

@@ -51,7 +51,8 @@ struct LinkRow {
 // Apps\App 1.2\app.txt (two components, one cabinet beside the package); a
 // directory link "current" to Apps\App 1.2 that may be re-targeted (excluding
 // "beta"), a file link docs\readme.txt, a row whose condition is false, and
-// the actions sequenced as the authors' guide recommends.
+// the actions sequenced as the authors' guide recommends (without
+// RemoveFolders, so the removal comes after RemoveFiles).
 struct PackageSpec {
     PackageSpec();
 
@@ -65,6 +66,7 @@ struct PackageSpec {
     std::vector<CustomActionRow> customActions;
     std::vector<SequenceRow> sequence;
     std::vector<LinkRow> links;
+    std::vector<std::string> extraSql;  // more statements, run last
     bool hasSequenceTable = true;
 
     std::vector<std::string> Sql() const;
@@ -100,8 +102,13 @@ protected:
 
     // Everything on drive C:, one entry a line, sorted: "dir/", "file = content"
     // (a trailing line break dropped), "link -> target" (the target relative
-    // to the drive, a directory link's with a trailing "/").
+    // to the drive, a directory link's with a trailing "/"); without the
+    // folder where the actions keep their journals and records
+    // (C:\Windows\Installer\Tessaline) and the levels made only for it.
     std::vector<std::string> Tree() const;
+    std::vector<std::string> TreeWithState() const;
+    // The names of the files in that folder, sorted.
+    std::vector<std::string> StateFiles() const;
 
     testsupport::TempDirectory temp;
     std::string drive;    // the directory of C:

@@ -49,7 +49,10 @@ mkdir "$work/C" "$work/C2"
   fail "a run with --debug-output failed"
 grep -qF "Tessaline:ScanTable: Starting..." "$work/debug.err" ||
   fail "--debug-output echoed no debug output"
-cmp -s "$work/plain.out" "$work/debug.out" || fail "--debug-output changed stdout"
+# Each run has a key of its own.
+run_key='s/run="{[0-9A-F-]*}"/run="{run}"/g'
+cmp -s <(sed "$run_key" "$work/plain.out") <(sed "$run_key" "$work/debug.out") ||
+  fail "--debug-output changed stdout"
 
 "$sim" --drive "C=$work/missing" "$work/demo.msi" >"$work/bad.out" 2>"$work/bad.err"
 status=$?

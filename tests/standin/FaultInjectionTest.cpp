@@ -21,6 +21,16 @@ TEST_F(FaultInjection, RefusesANameNoStandInFailsBy) {
     EXPECT_TRUE(standin::UnfiredFaults().empty());
 }
 
+// A stand-in names itself on entry (__func__); one left off the list could
+// be failed by no test and would escape the sweep, so its first call stops
+// the program.
+TEST_F(FaultInjection, StandInMissingFromTheListStopsTheProgram) {
+    uint32_t code = 0;
+    EXPECT_DEATH(standin::ShouldFail("LocalAlloc", ERROR_SUCCESS, code),
+                 "LocalAlloc is missing from FaultableFunctions");
+    EXPECT_FALSE(standin::ShouldFail("LocalFree", ERROR_SUCCESS, code));
+}
+
 TEST_F(FaultInjection, KnownNamesAreSortedForTheLookup) {
     const auto& names = standin::FaultableFunctions();
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));

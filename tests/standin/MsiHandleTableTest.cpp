@@ -246,7 +246,7 @@ TEST_F(MsiStandIn, ALogSinkTakesEachLineAsItIsWrittenAndNoneIsKept) {
     MsiCloseHandle(session);
 }
 
-// ScanTable writes one link list into six properties: a long value is held
+// ScanTable writes one link list into seven properties: a long value is held
 // once, and each property still changes on its own.
 TEST_F(MsiStandIn, EqualLongValuesAreHeldOnceAndChangeApart) {
     MSIHANDLE session = standin::CreateSession(0);

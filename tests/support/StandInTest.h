@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
+#include "platform/posix/StandInState.h"
 
 namespace testsupport {
 
@@ -19,7 +19,7 @@ protected:
     void TearDown() override;
 
 private:
-    size_t handlesAtStart = 0;
+    standin::OpenResources openAtStart;
 };
 
 }  // namespace testsupport

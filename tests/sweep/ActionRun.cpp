@@ -6,13 +6,13 @@
 
 #include "platform/posix/DebugOutput.h"
 #include "platform/posix/FaultInjection.h"
+#include "platform/posix/StandInState.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
-#include "platform/posix/LocalMemory.h"
 #include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/CallCheck.h"
 #include "tests/support/StandInTest.h"
-#include "tests/sweep/SessionReading.h"
+#include "tests/support/SessionReading.h"
 #include "tests/support/TempDirectory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -102,11 +102,16 @@ std::string DrivePathOf(const std::wstring& windowsPath) {
 RunOutcome RunOnce(const Scenario& scenario, Action action, const Fault& fault) {
     RunOutcome outcome;
     testsupport::ResetTestState();
-    const size_t handlesBefore = standin::OpenHandleCount();
+    // Every run of a scenario gets the same run key.
+    standin::NumberGuids(true);
+    const standin::OpenResources openBefore = standin::OpenResourcesNow();
     {
         testsupport::TempDirectory drive;
         standin::MapDrive(L'C', drive.Path());
         const Session session = scenario();
+        outcome.prepared = Snapshot(drive.Path());
+        if (session.earlierSteps)
+            session.earlierSteps();
         outcome.before = Snapshot(drive.Path());
 
         standin::ClearFaults();
@@ -120,10 +125,12 @@ RunOutcome RunOnce(const Scenario& scenario, Action action, const Fault& fault) 
         outcome.calls = standin::PlatformCallCount();
         outcome.injected = standin::LastInjectedFunction();
         standin::ClearFaults();
+        if (session.laterSteps)
+            session.laterSteps();
 
         outcome.log = standin::InstallerLog(session.session);
-        for (const wchar_t* name : sessionreading::SixProperties()) {
-            const std::wstring value = sessionreading::PropertyText(session.session, name);
+        for (const wchar_t* name : testsupport::ListProperties()) {
+            const std::wstring value = testsupport::PropertyText(session.session, name);
             if (!value.empty())
                 outcome.properties[name] = value;
         }
@@ -132,10 +139,7 @@ RunOutcome RunOnce(const Scenario& scenario, Action action, const Fault& fault) 
         MsiCloseHandle(session.database);
         standin::UnmapAllDrives();
     }
-    outcome.handlesLeft = standin::OpenHandleCount() - handlesBefore;
-    outcome.findHandlesLeft = standin::OpenFindHandleCount();
-    outcome.kernelHandlesLeft = standin::OpenKernelHandleCount();
-    outcome.localBlocksLeft = standin::OpenLocalMemoryCount();
+    outcome.leftOpen = standin::LeftOpenSince(openBefore);
     standin::ClearDebugOutput();
     outcome.leaked = LeakCheck();
     return outcome;

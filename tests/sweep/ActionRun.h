@@ -1,6 +1,6 @@
 // One run of an exported action on a fresh scenario, with at most one fault
 // planned for it, and what the run left behind: its result, its log, the
-// tree of drive C: before and after, the six published properties, and the
+// tree of drive C: before and after, the seven published properties, and the
 // handles it left open.
 #pragma once
 
@@ -35,20 +35,25 @@ struct RunOutcome {
     unsigned calls = 0;    // platform calls the action made
     std::string injected;  // the function the fault hit; empty: not reached
     Lines log;             // the installer log, prefixes included
-    Tree before, after;
-    std::map<std::wstring, std::wstring> properties;  // the six, after the run
-    size_t handlesLeft = 0;                           // installer handles still open after cleanup
-    size_t findHandlesLeft = 0;
-    size_t kernelHandlesLeft = 0;  // files and tokens
-    size_t localBlocksLeft = 0;    // blocks for LocalFree not released
-    bool leaked = false;           // a leak check after the run found memory lost
+    // The tree as the scenario built it, before its earlier steps; before
+    // and after the action (and its later steps).
+    Tree prepared, before, after;
+    std::map<std::wstring, std::wstring> properties;  // the seven, after the run
+    // What the run left open after its cleanup, one line a kind
+    // (standin::LeftOpenSince).
+    std::vector<std::string> leftOpen;
+    bool leaked = false;  // a leak check after the run found memory lost
 };
 
 // A scenario: builds the tree under the mapped drive and returns the session
-// the action runs in (and the database to close after it, or 0).
+// the action runs in (and the database to close after it, or 0), with what
+// runs without a fault before the action (other actions of the same
+// installation run, say) and after it (the run's rollback).
 struct Session {
     MSIHANDLE session = 0;
     MSIHANDLE database = 0;
+    std::function<void()> earlierSteps;
+    std::function<void()> laterSteps;
 };
 using Scenario = std::function<Session()>;
 

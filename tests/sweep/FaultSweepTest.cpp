@@ -13,13 +13,14 @@
 #include "platform/posix/FaultInjection.h"
 #include "tests/sweep/ActionRun.h"
 #include "tests/sweep/LogExplains.h"
+#include "tests/sweep/NothingLost.h"
 #include "tests/sweep/Scenarios.h"
-#include "tests/sweep/SessionReading.h"
+#include "tests/support/SessionReading.h"
 
 namespace sweep {
 namespace {
 
-using sessionreading::CountStarting;
+using testsupport::CountStarting;
 
 const std::wstring OutOfMemory = L"Failed: out of memory";
 
@@ -71,16 +72,8 @@ std::vector<std::string> Problems(const Sweep& sweep, const RunOutcome& run,
     std::vector<std::string> problems;
     if (run.result != ERROR_SUCCESS)
         problems.push_back("returned " + std::to_string(run.result));
-    if (run.handlesLeft != 0)
-        problems.push_back(std::to_string(run.handlesLeft) + " installer handle(s) left open");
-    if (run.findHandlesLeft != 0)
-        problems.push_back(std::to_string(run.findHandlesLeft) + " listing(s) left open");
-    if (run.kernelHandlesLeft != 0)
-        problems.push_back(std::to_string(run.kernelHandlesLeft) +
-                           " file or token handle(s) left open");
-    if (run.localBlocksLeft != 0)
-        problems.push_back(std::to_string(run.localBlocksLeft) +
-                           " LocalFree block(s) not released");
+    for (const std::string& left : run.leftOpen)
+        problems.push_back(left);
     for (const std::wstring& line : run.log)
         if (!IsActionsOwnLine(line))
             problems.push_back("a line not of the action: " + Narrow(line));
@@ -101,7 +94,82 @@ bool HitsLogging(const std::string& function) {
 
 class FaultSweep : public ::testing::TestWithParam<int> {};
 
+using standin::ScriptPart;
+
+// A failing MsiGetMode answers FALSE, as the installer does for any error:
+// a rollback or commit action so told runs as if in the script. No action
+// can tell that answer from a true one.
+bool MisleadsTheRunMode(const RunOutcome& run) {
+    return run.injected == "MsiGetMode";
+}
+
+void RunSteps(const std::wstring& list,
+              std::initializer_list<std::pair<Action, ScriptPart>> steps) {
+    for (const auto& step : steps)
+        RunInPart(step.first, step.second, list);
+}
+
+// The journaled runs: whatever fails in one action, the run's rollback (or
+// its commit) loses nothing that was there before.
+Sweep JournalSweepOf(int which) {
+    const DeferredScenario& creation = CreateLinksScenario();
+    const auto install = [](const std::wstring& list) {
+        RunSteps(list, {{CreateLinks, ScriptPart::Script}});
+    };
+    switch (which) {
+    case 0:
+        // The creation, then its rollback: the tree as before.
+        return Sweep{"CreateLinks journaled", CreateLinks, creation.prefix,
+                     JournaledRun(creation, ScriptPart::Script, nullptr,
+                                  [](const std::wstring& list) {
+                                      RunSteps(list, {{RemoveLinks, ScriptPart::Rollback}});
+                                  }),
+                     [](const RunOutcome& run, const RunOutcome&, bool) {
+                         return TreeDiffers(run.before, run.after);
+                     }};
+    case 1:
+        // The creation's rollback itself failing: nothing of before lost.
+        return Sweep{"RemoveLinks as rollback", RemoveLinks, L"Tessaline:RemoveLinks: ",
+                     JournaledRun(creation, ScriptPart::Rollback, install, nullptr),
+                     [](const RunOutcome& run, const RunOutcome&, bool) {
+                         return MisleadsTheRunMode(run) ? std::vector<std::string>()
+                                                        : LostFrom(run.prepared, run.after);
+                     }};
+    case 2:
+        // The commit failing: the new links stand, only kept links may go.
+        return Sweep{"CreateLinks as commit", CreateLinks, creation.prefix,
+                     JournaledRun(creation, ScriptPart::Commit, install, nullptr),
+                     [](const RunOutcome& run, const RunOutcome&, bool) {
+                         return MisleadsTheRunMode(run)
+                                    ? std::vector<std::string>()
+                                    : ChangedBesidesKeptLinks(run.before, run.after);
+                     }};
+    default: {
+        // An uninstallation with remembered links, then its rollback: the
+        // installed tree as it was.
+        const DeferredScenario& removal = RemovalAfterInstallationScenario();
+        return Sweep{"RemoveLinks journaled", RemoveLinks, removal.prefix,
+                     JournaledRun(
+                         removal, ScriptPart::Script,
+                         [](const std::wstring& list) {
+                             RunSteps(list, {{CreateLinks, ScriptPart::Script},
+                                             {CreateLinks, ScriptPart::Commit}});
+                             TakeTargetsAway();
+                         },
+                         [](const std::wstring& list) {
+                             RunSteps(list, {{CreateLinks, ScriptPart::Rollback}});
+                         },
+                         InstalledEntries()),
+                     [](const RunOutcome& run, const RunOutcome&, bool) {
+                         return TreeDiffers(run.before, run.after);
+                     }};
+    }
+    }
+}
+
 Sweep SweepOf(int which) {
+    if (which >= 4)
+        return JournalSweepOf(which - 4);
     auto deferred = [](const DeferredScenario& s) {
         return Sweep{s.name, s.action, s.prefix, DeferredRun(s),
                      [&s](const RunOutcome& run, const RunOutcome& clean, bool lostLine) {
@@ -137,7 +205,7 @@ void ExpectMainPath(const Sweep& sweep, const RunOutcome& clean) {
     const std::string name = sweep.name;
     const Lines& log = clean.log;
     if (name == "ScanTable") {
-        EXPECT_EQ(clean.properties.size(), 6u) << LogText(log);
+        EXPECT_EQ(clean.properties.size(), 7u) << LogText(log);
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"\t"), 5u) << LogText(log);
     } else if (name == "CreateLinks") {
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"Success: link is created"), 4u)
@@ -151,7 +219,7 @@ void ExpectMainPath(const Sweep& sweep, const RunOutcome& clean) {
             << LogText(log);
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"Target Directory exists: "), 1u)
             << LogText(log);
-    } else {
+    } else if (name == "ReTargetLinks") {
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"Success: link is created. Re-Targeted"), 2u)
             << LogText(log);
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"New target is found: C:\\apps1\\App 1.10"),
@@ -160,8 +228,28 @@ void ExpectMainPath(const Sweep& sweep, const RunOutcome& clean) {
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"No suitable targets were found in "), 2u)
             << LogText(log);
     }
-    if (name != "ScanTable") {
+    if (name == "CreateLinks" || name == "RemoveLinks" || name == "ReTargetLinks") {
         EXPECT_EQ(CountStarting(log, sweep.prefix + L"Error: Not following "), 1u) << LogText(log);
+    } else if (name == "CreateLinks journaled") {
+        EXPECT_EQ(CountStarting(log, sweep.prefix + L"Success: link is created"), 4u)
+            << LogText(log);
+        EXPECT_EQ(CountStarting(log, sweep.prefix + L"The earlier link stays at "), 1u)
+            << LogText(log);
+    } else if (name == "RemoveLinks as rollback") {
+        EXPECT_EQ(CountStarting(log, sweep.prefix + L"Rollback: removing the link this run made: "),
+                  4u)
+            << LogText(log);
+        EXPECT_EQ(CountStarting(log, sweep.prefix + L"The earlier link is restored: "), 1u)
+            << LogText(log);
+    } else if (name == "CreateLinks as commit") {
+        EXPECT_EQ(CountStarting(log, sweep.prefix + L"Commit: removing the earlier link kept at "),
+                  1u)
+            << LogText(log);
+    } else if (name == "RemoveLinks journaled") {
+        EXPECT_EQ(CountStarting(log, sweep.prefix + L"Success: link is removed"), 4u)
+            << LogText(log);
+        EXPECT_EQ(CountStarting(log, sweep.prefix + L"Processing a remembered link "), 2u)
+            << LogText(log);
     }
     bool leakSeen = false;
     EXPECT_EQ(Joined(Problems(sweep, clean, clean, false, leakSeen)), "");
@@ -272,9 +360,13 @@ TEST_P(FaultSweep, EveryCallOutOfMemory) {
     EXPECT_EQ(tally.injected + closes, clean.calls) << "calls of functions the list lacks";
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, FaultSweep, ::testing::Range(0, 4),
+INSTANTIATE_TEST_SUITE_P(Actions, FaultSweep, ::testing::Range(0, 8),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(SweepOf(info.param).name);
+                             std::string name = SweepOf(info.param).name;
+                             for (char& c : name)
+                                 if (c == ' ')
+                                     c = '_';
+                             return name;
                          });
 
 }  // namespace

@@ -12,18 +12,19 @@ bool StartsWith(const std::wstring& text, const std::wstring& start) {
     return text.compare(0, start.size(), start) == 0;
 }
 
-// The log lines of one entry, prefixes removed: from its entry line up to
-// the next entry line.
+// The log lines of one entry, prefixes removed: from each line that opens
+// its lines ("Processing: symlink = ...", and the lines of a later pass over
+// it, "Processing again, ...: symlink = ...") up to the next such line of
+// any entry.
 Lines Section(const Lines& log, const std::wstring& prefix, const ListEntry& entry) {
-    const std::wstring entryLine =
-        prefix + L"Processing: symlink = " + entry.symlink + L", target = " + entry.target;
+    const std::wstring names = L"symlink = " + entry.symlink + L", target = " + entry.target;
     Lines section;
     bool inside = false;
     for (const auto& line : log) {
-        if (StartsWith(line, prefix + L"Processing: ")) {
-            if (inside)
-                break;
-            inside = StartsWith(line, entryLine);
+        if (StartsWith(line, prefix + L"Processing")) {
+            const size_t at = line.find(L"symlink = ");
+            inside = at != std::wstring::npos && line.compare(at, names.size(), names) == 0 &&
+                     (at + names.size() == line.size() || line[at + names.size()] == L',');
         }
         if (inside)
             section.push_back(StartsWith(line, prefix) ? line.substr(prefix.size()) : line);

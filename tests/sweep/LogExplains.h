@@ -1,5 +1,5 @@
 // Whether a run's log explains what the run did: to the tree, for the
-// deferred actions; to the six properties, for ScanTable.
+// deferred actions; to the seven properties, for ScanTable.
 #pragma once
 
 #include <string>

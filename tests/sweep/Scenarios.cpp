@@ -31,7 +31,7 @@ void RemoveDirectory(const std::wstring& path) {
 
 void MakeUserOwnedLink(const std::wstring& link, const std::wstring& target) {
     MakeLink(link, target, true);
-    standin::SetOwner(standin::ToPosixPath(link), "S-1-5-21-1004336348-1177238915-682003330-1001");
+    standin::SetOwner(standin::ToPosixPath(link), standin::kOrdinaryUserSid);
 }
 
 std::wstring LinkListText(const std::vector<ListEntry>& entries) {
@@ -48,6 +48,47 @@ Scenario DeferredRun(const DeferredScenario& scenario) {
         scenario.prepare();
         Session session;
         session.session = standin::CreateDeferredSession(LinkListText(scenario.entries));
+        return session;
+    };
+}
+
+namespace {
+
+// The root of a journaled run's list: its key, a rollback and a commit to
+// come, the product's record.
+const std::wstring JournaledRoot =
+    L"<links run=\"{00000000-0000-4000-8000-000000000001}\" "
+    L"record=\"{AAAAAAAA-0000-4000-8000-000000000000}\" "
+    L"product=\"{11111111-0000-4000-8000-000000000000}\" rollback=\"1\" commit=\"1\" "
+    L"first=\"1\" folders=\"\" user_data=\"\">";
+
+std::wstring JournaledListText(const std::vector<ListEntry>& entries) {
+    const std::wstring plain = LinkListText(entries);
+    return JournaledRoot + plain.substr(std::wstring(L"<links>").size());
+}
+
+}  // namespace
+
+void RunInPart(Action action, standin::ScriptPart part, const std::wstring& list) {
+    const MSIHANDLE session = standin::CreateDeferredSession(list);
+    standin::SetScriptPart(session, part);
+    action(session);
+    MsiCloseHandle(session);
+}
+
+Scenario JournaledRun(const DeferredScenario& scenario, standin::ScriptPart part, RunSteps earlier,
+                      RunSteps later, std::vector<ListEntry> stepEntries) {
+    return [&scenario, part, earlier, later, stepEntries]() {
+        scenario.prepare();
+        const std::wstring list = JournaledListText(scenario.entries);
+        const std::wstring stepList = stepEntries.empty() ? list : JournaledListText(stepEntries);
+        Session session;
+        session.session = standin::CreateDeferredSession(list);
+        standin::SetScriptPart(session.session, part);
+        if (earlier)
+            session.earlierSteps = [earlier, stepList]() { earlier(stepList); };
+        if (later)
+            session.laterSteps = [later, stepList]() { later(stepList); };
         return session;
     };
 }
@@ -135,6 +176,29 @@ const DeferredScenario& CreateLinksScenario() {
             {L"C:\\c5\\real.txt", L"C:\\targets\\dirA", L"", L""},        // a real file there
             {L"C:\\c6\\trail\\", L"C:\\targets\\dirA", L"", L""},         // trailing separator
             {L"C:\\c7\\via\\link", L"C:\\targets\\dirA", L"", L""},       // through a user's link
+        }};
+    return scenario;
+}
+
+const std::vector<ListEntry>& InstalledEntries() {
+    return CreateLinksScenario().entries;
+}
+
+void TakeTargetsAway() {
+    RemoveDirectory(L"C:\\targets\\dirA");
+    RemoveDirectory(L"C:\\targets\\dirB");
+}
+
+const DeferredScenario& RemovalAfterInstallationScenario() {
+    static const DeferredScenario scenario = {
+        "RemoveLinks journaled",
+        RemoveLinks,
+        L"Tessaline:RemoveLinks: ",
+        PrepareCreate,
+        {
+            {L"C:\\c1\\deep\\er\\link", L"C:\\targets\\dirA", L"", L""},
+            {L"C:\\c3\\old", L"C:\\targets\\dirB", L"", L""},
+            {L"C:\\c5\\real.txt", L"C:\\targets\\dirA", L"", L""},
         }};
     return scenario;
 }

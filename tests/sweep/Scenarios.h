@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/InstallerStandIn.h"
 #include "tests/sweep/ActionRun.h"
 #include "tests/sweep/LogExplains.h"
 
@@ -29,6 +30,27 @@ std::wstring LinkListText(const std::vector<ListEntry>& entries);
 
 // A deferred session over the scenario's list, its tree built.
 Scenario DeferredRun(const DeferredScenario& scenario);
+
+// Steps of a journaled installation run (RunSettings.h: a run key, rollback
+// enabled, the commit action scheduled, a record), run without a fault
+// before or after the swept action; `list` is the run's list.
+using RunSteps = std::function<void(const std::wstring& list)>;
+
+// Runs `action` in `part` of the script over the journaled list of `entries`.
+void RunInPart(Action action, standin::ScriptPart part, const std::wstring& list);
+
+// The scenario's tree, then `earlier`, the swept action in `part` over the
+// scenario's list with its run's settings, then `later`. The steps get the
+// list of `stepEntries` (the scenario's own when empty).
+Scenario JournaledRun(const DeferredScenario& scenario, standin::ScriptPart part, RunSteps earlier,
+                      RunSteps later, std::vector<ListEntry> stepEntries = {});
+
+// The creation scenario's tree, installed (CreateLinks, then the commit) with
+// the targets of its directory links gone; the removal's list lacks two of
+// the installed links, which the record remembers.
+const DeferredScenario& RemovalAfterInstallationScenario();
+const std::vector<ListEntry>& InstalledEntries();
+void TakeTargetsAway();
 
 // A package with a Tessaline table of six rows (accepted, dropped, in error,
 // incomplete) and an immediate session over it with the properties they use.

@@ -37,10 +37,12 @@ TEST_F(AddCommand, WritesTheRecipeBesideThePackagesOwnRowsAndCheckFindsNothing) 
                      L"RemoveSymbolicLinks|3073|TessalineDll|RemoveLinks",
                      L"CreateSymbolicLinksRollback|3329|TessalineDll|RemoveLinks",
                      L"CreateSymbolicLinks|3073|TessalineDll|CreateLinks",
-                     L"ReTargetSymbolicLinks|3073|TessalineDll|ReTargetLinks"}));
+                     L"ReTargetSymbolicLinksRollback|3329|TessalineDll|ReTargetLinks",
+                     L"ReTargetSymbolicLinks|3073|TessalineDll|ReTargetLinks",
+                     L"CreateSymbolicLinksCommit|3585|TessalineDll|CreateLinks"}));
     const Lines sequence = Rows(
         L"SELECT `Action`, `Condition`, `Sequence` FROM `InstallExecuteSequence` WHERE "
-        L"`Sequence` > 999 AND `Sequence` < 4100 ORDER BY `Sequence`");
+        L"`Sequence` > 999 AND `Sequence` < 6700 ORDER BY `Sequence`");
     EXPECT_EQ(
         sequence,
         (Lines{L"CostFinalize||1000", L"ScanTable||1001", L"InstallValidate||1400",
@@ -48,9 +50,11 @@ TEST_F(AddCommand, WritesTheRecipeBesideThePackagesOwnRowsAndCheckFindsNothing) 
                L"RemoveSymbolicLinksRollback|REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE|3499",
                L"RemoveFiles||3500",
                L"RemoveSymbolicLinks|REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE|3501",
-               L"CreateSymbolicLinksRollback|NOT Installed|3999", L"InstallFiles||4000",
-               L"CreateSymbolicLinks|NOT Installed OR REINSTALL|4001",
-               L"ReTargetSymbolicLinks|REINSTALL|4002"}));
+               L"CreateSymbolicLinksRollback|NOT Installed OR REINSTALL|3999",
+               L"InstallFiles||4000", L"CreateSymbolicLinks|NOT Installed OR REINSTALL|4001",
+               L"ReTargetSymbolicLinksRollback|REINSTALL|4002",
+               L"ReTargetSymbolicLinks|REINSTALL|4003", L"RegisterProduct||6100",
+               L"CreateSymbolicLinksCommit||6599", L"InstallFinalize||6600"}));
     EXPECT_EQ(Rows(L"SELECT `Action` FROM `InstallExecuteSequence` WHERE `Action` = 'SetMode'"),
               Lines{L"SetMode"});
     EXPECT_EQ(
@@ -66,7 +70,7 @@ TEST_F(AddCommand, WritesTheRecipeBesideThePackagesOwnRowsAndCheckFindsNothing) 
     EXPECT_EQ(authoringtest::Summary(Check()), std::vector<std::string>{});
 }
 
-// A package that hides properties gets the six properties that carry the
+// A package that hides properties gets the seven properties that carry the
 // link list hidden too, once, and check then finds nothing to warn of; a
 // package that hides nothing is left so.
 TEST_F(AddCommand, HidesTheLinkListInAPackageThatHidesProperties) {
@@ -82,9 +86,10 @@ TEST_F(AddCommand, HidesTheLinkListInAPackageThatHidesProperties) {
     ASSERT_EQ(Add(), 0) << err;
     const Lines hidden = {
         L"VAULT;RemoveSymbolicLinks;CreateSymbolicLinks;ReTargetSymbolicLinks;"
-        L"CreateSymbolicLinksRollback;RemoveSymbolicLinksRollback;ReTargetSymbolicLinksRollback"};
+        L"CreateSymbolicLinksRollback;RemoveSymbolicLinksRollback;ReTargetSymbolicLinksRollback;"
+        L"CreateSymbolicLinksCommit"};
     EXPECT_EQ(Rows(hiddenQuery), hidden);
-    EXPECT_NE(out.find("  Property MsiHiddenProperties: the six link list properties added\n"),
+    EXPECT_NE(out.find("  Property MsiHiddenProperties: the seven link list properties added\n"),
               std::string::npos)
         << out;
     EXPECT_EQ(authoringtest::Summary(Check()), std::vector<std::string>{});

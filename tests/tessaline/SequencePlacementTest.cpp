@@ -29,11 +29,13 @@ TEST(SequencePlacement, PutsEachActionNextToItsAnchorWithTheRecipesCondition) {
         {L"ScanTable", L"", 1001},
         {L"RemoveSymbolicLinksRollback", L"REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE", 3499},
         {L"RemoveSymbolicLinks", L"REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE", 3501},
-        {L"CreateSymbolicLinksRollback", L"NOT Installed", 3999},
+        {L"CreateSymbolicLinksRollback", L"NOT Installed OR REINSTALL", 3999},
         {L"CreateSymbolicLinks", L"NOT Installed OR REINSTALL", 4001},
-        {L"ReTargetSymbolicLinks", L"REINSTALL", 4002},
+        {L"ReTargetSymbolicLinksRollback", L"REINSTALL", 4002},
+        {L"ReTargetSymbolicLinks", L"REINSTALL", 4003},
+        {L"CreateSymbolicLinksCommit", L"", 6599},
     };
-    ASSERT_EQ(placed.size(), 6u);
+    ASSERT_EQ(placed.size(), 8u);
     for (size_t i = 0; i < placed.size(); ++i) {
         EXPECT_EQ(placed[i].action, expected[i].action);
         EXPECT_EQ(placed[i].condition, expected[i].condition) << expected[i].action;
@@ -42,14 +44,32 @@ TEST(SequencePlacement, PutsEachActionNextToItsAnchorWithTheRecipesCondition) {
 }
 
 TEST(SequencePlacement, FollowsAnchorsWhereverThePackageHasThem) {
-    Rows rows = {{L"InstallFiles", L"", 20}, {L"RemoveFiles", L"", 10}, {L"CostFinalize", L"", 5}};
+    Rows rows = {{L"InstallFiles", L"", 20},
+                 {L"RemoveFiles", L"", 10},
+                 {L"CostFinalize", L"", 5},
+                 {L"InstallFinalize", L"", 40}};
     Rows placed;
     std::string error;
     ASSERT_TRUE(tessaline::PlaceRecipe(rows, placed, error)) << error;
     std::vector<long> numbers;
     for (const SequenceEntry& row : placed)
         numbers.push_back(row.sequence);
-    EXPECT_EQ(numbers, (std::vector<long>{6, 9, 11, 19, 21, 22}));
+    EXPECT_EQ(numbers, (std::vector<long>{6, 9, 11, 19, 21, 22, 23, 39}));
+}
+
+// The links go once the package's files and folders are gone: after
+// RemoveFolders where the package has it (a package with CreateFolder or
+// RemoveFolder rows), else after RemoveFiles.
+TEST(SequencePlacement, RemovalGoesAfterRemoveFoldersWhenThePackageHasIt) {
+    Rows rows = Standard();
+    rows.push_back({L"RemoveFolders", L"", 3600});
+    rows.push_back({L"CreateFolders", L"", 3700});
+    Rows placed;
+    std::string error;
+    ASSERT_TRUE(tessaline::PlaceRecipe(rows, placed, error)) << error;
+    ASSERT_EQ(placed[2].action, L"RemoveSymbolicLinks");
+    EXPECT_EQ(placed[2].sequence, 3601);
+    EXPECT_EQ(placed[1].sequence, 3499) << "its rollback stays before RemoveFiles";
 }
 
 TEST(SequencePlacement, RefusesWhenAnAnchorIsMissingOrItsNeighbourIsTaken) {
@@ -77,8 +97,14 @@ TEST(SequencePlacement, RefusesWhenAnAnchorIsMissingOrItsNeighbourIsTaken) {
         {"4002 taken",
          {{L"Other", L"", 4002}},
          nullptr,
-         "no free sequence number after CreateSymbolicLinks (4001) for ReTargetSymbolicLinks: "
-         "Other holds 4002; move that row or renumber the sequence"},
+         "no free sequence number after CreateSymbolicLinks (4001) for "
+         "ReTargetSymbolicLinksRollback: Other holds 4002; move that row or renumber the "
+         "sequence"},
+        {"no RemoveFolders nor RemoveFiles",
+         {},
+         L"RemoveFiles",
+         "the package's InstallExecuteSequence has no RemoveFiles: cannot place "
+         "RemoveSymbolicLinksRollback before it"},
         {"3499 taken",
          {{L"Other", L"", 3499}},
          nullptr,

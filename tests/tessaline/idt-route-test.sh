@@ -38,7 +38,10 @@ done
   cat "$root/examples/InstallExecuteSequence.rows"; } >InstallExecuteSequence.idt
 msibuild demo.msi -i Binary.idt -i CustomAction.idt -i Tessaline.idt -i _Validation.idt \
   -i InstallExecuteSequence.idt
-msiinfo export demo.msi CustomAction | grep -q '^SetMode' ||
+# Exported to a file first: under pipefail, grep -q leaving at its first
+# match could cut msiinfo's output short and fail the pipeline.
+msiinfo export demo.msi CustomAction >CustomAction.out
+grep -q '^SetMode' CustomAction.out ||
   { echo "FAIL: the route lost the product's own custom action"; exit 1; }
 if ! "$tessaline" check demo.msi >check.out 2>&1; then
   cat check.out

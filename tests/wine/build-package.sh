@@ -11,10 +11,11 @@
 #
 # wixl builds the skeleton; msibuild then imports the Binary, CustomAction
 # and InstallExecuteSequence tables and, when the package has rows for them,
-# Tessaline and Upgrade, plus Property rows. A table NAME.rows of
-# packages/NAME/ is appended to the shared rows (CustomAction,
-# InstallExecuteSequence, Property) or to the shared IDT header
-# package/TABLE.table (Tessaline, Upgrade). packages/NAME/product.txt may set
+# Tessaline, Upgrade, CreateFolder and RemoveFile, plus Property and
+# Directory rows. A table NAME.rows of packages/NAME/ is appended to the
+# shared rows (CustomAction, InstallExecuteSequence, Property, Directory) or
+# to the shared IDT header package/TABLE.table (Tessaline, Upgrade,
+# CreateFolder, RemoveFile). packages/NAME/product.txt may set
 # ProductCode and ProductVersion ("NAME VALUE" lines; defaults * and 1.0.0).
 set -euo pipefail
 
@@ -61,7 +62,7 @@ printf 'Name\tData\ns72\tv0\nBinary\tName\nTessalineDll\tTessalineDll.ibd\n' >Bi
   rows "$here/package/CustomAction.rows"; rows "$own/CustomAction.rows"; } >CustomAction.idt
 tables=(-i Binary.idt -i CustomAction.idt)
 # Tables of the skeleton that a package extends: its rows follow wixl's.
-for table in InstallExecuteSequence Property; do
+for table in InstallExecuteSequence Property Directory; do
   if [ -f "$here/package/$table.rows" ] || [ -f "$own/$table.rows" ]; then
     { msiinfo export "$name.msi" "$table"
       rows "$here/package/$table.rows"; rows "$own/$table.rows"; } >"$table.idt"
@@ -69,7 +70,7 @@ for table in InstallExecuteSequence Property; do
   fi
 done
 # Tables a package brings whole, under a shared header.
-for table in Tessaline Upgrade; do
+for table in Tessaline Upgrade CreateFolder RemoveFile; do
   if [ -f "$own/$table.rows" ]; then
     { rows "$here/package/$table.table"; rows "$own/$table.rows"; } >"$table.idt"
     tables+=(-i "$table.idt")

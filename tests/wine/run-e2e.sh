@@ -9,11 +9,11 @@
 # build-package.sh (the skeleton package/product.wxs, the recipe's rows of
 # package/, the package's own rows). packages/NAME/operations.txt lists the
 # steps, one a line (default: install 0, repair 0, uninstall 0):
-#   install CODE [PACKAGE]        msiexec /i PKG
+#   install CODE [PACKAGE] [NAME=VALUE...]   msiexec /i PKG NAME=VALUE...
 #   repair CODE [PACKAGE]         msiexec /i PKG REINSTALL=ALL REINSTALLMODE=omus
 #   minor-upgrade CODE PACKAGE    msiexec /i PKG REINSTALL=ALL REINSTALLMODE=vomus
 #   major-upgrade CODE PACKAGE    msiexec /i PKG (a newer product that removes this one)
-#   uninstall CODE [PACKAGE]      msiexec /x PKG
+#   uninstall CODE [PACKAGE] [NAME=VALUE...]  msiexec /x PKG NAME=VALUE...
 #   delete PATH | mkdir PATH      in the prefix, PATH below the Program Files folder
 # (Wine's msiexec /f cannot repair from a package file, hence REINSTALL=ALL.)
 # PKG is NAME.msi, or PACKAGE.msi: another package directory, whose own
@@ -21,19 +21,22 @@
 # is the exit code msiexec must give. From each msiexec log it writes a
 # transcript:
 #   - the exit code;
-#   - for each custom action of the package, InstallFiles, RemoveFiles and
-#     RemoveExistingProducts, in log order, an "Action start" (after the
+#   - for each custom action of the package, InstallFiles, RemoveFiles,
+#     CreateFolders, RemoveFolders and RemoveExistingProducts, in log order,
+#     an "Action start" (after the
 #     line "Execution script:" for the runs inside the script) and an
 #     "Action ended ... return value" line with everything the action logged
 #     in between, line for line (the actions' prefixed lines, the unprefixed
 #     error reports, the files' lines, and the continuation lines of
 #     multi-line texts such as the link list that Wine's MSXML indents);
-#   - the six deferred-action properties from the log's property dump;
-# and compares it with expected/NAME.STEP.txt. Two differences between the
-# runs are evened out: a 32-bit package's Program Files folder,
-# "C:\Program Files (x86)\", reads "C:\Program Files\"; and the pairs of
-# lines the target search writes for each directory it meets are sorted by
-# name, since Wine lists a directory in the host file system's order.
+#   - the seven deferred-action properties from the log's property dump;
+# and compares it with expected/NAME.STEP.txt. What differs between runs is
+# evened out: a 32-bit package's Program Files folder,
+# "C:\Program Files (x86)\", reads "C:\Program Files\"; the pairs of lines
+# the target search writes for each directory it meets are sorted by name,
+# since Wine lists a directory in the host file system's order; the key each
+# run takes reads run="{RUN}", a ProductCode that wixl made ("*") reads
+# product="{PRODUCT}", and the user's folder C:\users\USER\.
 #
 # Wine's CreateSymbolicLinkW (Wine 8) reports success and makes nothing, so
 # what this test asserts is what the log shows; the effects on the file
@@ -61,9 +64,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-arch.sh"
 command_timeout=300
 
-# The six properties ScanTable writes, in the order it writes them.
+# The seven properties ScanTable writes, in the order it writes them.
 deferred_properties="CreateSymbolicLinks RemoveSymbolicLinks ReTargetSymbolicLinks
-CreateSymbolicLinksRollback RemoveSymbolicLinksRollback ReTargetSymbolicLinksRollback"
+CreateSymbolicLinksRollback RemoveSymbolicLinksRollback ReTargetSymbolicLinksRollback
+CreateSymbolicLinksCommit"
 
 
 if [ $# -lt 2 ]; then
@@ -153,9 +157,10 @@ transcript() {
     BEGIN {
       n = split(actions, a, " ")
       for (i = 1; i <= n; i++) follow[a[i]] = 1
-      # Where the files come and go and an upgrade removes the older
-      # product, among our actions.
+      # Where the files and folders come and go and an upgrade removes the
+      # older product, among our actions.
       follow["InstallFiles"] = follow["RemoveFiles"] = follow["RemoveExistingProducts"] = 1
+      follow["CreateFolders"] = follow["RemoveFolders"] = 1
       m = split(properties, p, /[ \n]+/)
     }
     # Lines that open a record of the installer log of their own; any other
@@ -205,7 +210,10 @@ transcript() {
 # folder read as the 64-bit one, and each run of the target search's
 # per-directory line pairs in name order.
 even_out() {
-  sed 's/C:\\Program Files (x86)\\/C:\\Program Files\\/g' |
+  sed -e 's/C:\\Program Files (x86)\\/C:\\Program Files\\/g' \
+      -e 's/run="{[0-9A-F-]*}"/run="{RUN}"/g' \
+      -e "s/product=\"${wixl_product_code:-none}\"/product=\"{PRODUCT}\"/g" \
+      -e 's/C:\\users\\[^\\"]*\\/C:\\users\\USER\\/g' |
     awk '
       function flush(   i, j, t) {
         for (i = 2; i <= n; i++)
@@ -233,6 +241,9 @@ run_msiexec() {
      /"$1" "$package.msi" "${@:2}" /qn /l*v "$scenario.$step.log" >"$scenario.$step.out" 2>&1 </dev/null)
   code=$?
   actions=$(custom_actions "$dir")
+  # A package's own ProductCode is new with each build when wixl makes it.
+  wixl_product_code=$(msiinfo export "$dir/$package.msi" Property |
+    awk -F'\t' '$1 == "ProductCode" { sub(/\r$/, "", $2); print $2 }')
 }
 
 # file_step delete|mkdir PATH: PATH (Windows form) below the Program Files folder.
@@ -284,12 +295,23 @@ for name in "${packages[@]}"; do
       delete|mkdir) file_step "$step" "$rest"; continue ;;
     esac
     read -r expected_code package extra <<<"$rest"
+    # NAME=VALUE words after the package are properties of the command line.
+    properties=()
+    if [[ $package == *=* ]]; then
+      extra="$package${extra:+ $extra}"
+      package=
+    fi
+    while [[ $extra == *=* ]]; do
+      read -r property extra <<<"$extra"
+      [[ $property == *=* ]] || { extra="$property${extra:+ $extra}"; break; }
+      properties+=("$property")
+    done
     package=${package:-$name}
     case $step in
-      install|major-upgrade) arguments=(i) ;;
+      install|major-upgrade) arguments=(i "${properties[@]}") ;;
       repair) arguments=(i REINSTALL=ALL REINSTALLMODE=omus) ;;
       minor-upgrade) arguments=(i REINSTALL=ALL REINSTALLMODE=vomus) ;;
-      uninstall) arguments=(x) ;;
+      uninstall) arguments=(x "${properties[@]}") ;;
       *) fail "$name: unknown step $step"; continue ;;
     esac
     if [[ $seen == *" $step "* ]] || [ -n "$extra" ] || ! [[ $expected_code =~ ^[0-9]+$ ]]; then

@@ -101,6 +101,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
             options.debugOutput = true;
         } else if (argument == "--as-user") {
             options.asUser = true;
+        } else if (argument == "--started-by-user") {
+            options.startedByUser = true;
         } else if (argument == "--symlink-privilege") {
             options.symlinkPrivilege = true;
         } else if (argument == "--help" || argument == "-h") {
@@ -124,6 +126,14 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
         error = "no package given";
         return false;
     }
+    if (options.startedByUser && options.mode == Mode::Install) {
+        error = "--started-by-user needs --repair or --uninstall";
+        return false;
+    }
+    if (options.startedByUser && options.asUser) {
+        error = "--started-by-user and --as-user exclude each other";
+        return false;
+    }
     return true;
 }
 
@@ -131,8 +141,8 @@ std::string UsageText() {
     std::ostringstream text;
     text << "Usage: tessaline-sim [--drive X=DIR]... [--property NAME=VALUE]...\n"
             "                     [--uninstall | --repair] [--rollback] [--windows NAME]\n"
-            "                     [--as-user [--symlink-privilege]] [--no-files] [--strict]\n"
-            "                     [--debug-output] PACKAGE.msi\n"
+            "                     [--as-user [--symlink-privilege] | --started-by-user]\n"
+            "                     [--no-files] [--strict] [--debug-output] PACKAGE.msi\n"
             "       tessaline-sim --version\n"
             "\n"
             "Runs a real .msi package against local directories mapped as drives: its\n"
@@ -170,10 +180,18 @@ std::string UsageText() {
             "                         with \"A required privilege is not held by the\n"
             "                         client.\"\n"
             "  --symlink-privilege    the user holds that privilege (a policy grants it)\n"
+            "  --started-by-user      with --repair or --uninstall: an ordinary user starts\n"
+            "                         the pass, which runs elevated all the same: only the\n"
+            "                         --property values such a user may pass are kept\n"
+            "                         (restricted public properties, SecureCustomProperties,\n"
+            "                         or all public ones with EnableUserControl), the\n"
+            "                         installer sets RestrictedUserControl, and [%NAME]\n"
+            "                         reads this process's environment as the user's\n"
             "  --no-files             perform no file action: no file is laid out or removed\n"
             "  --strict               exit with 3 when a link or a row failed, a condition\n"
-            "                         did not parse, or a file could not be laid out,\n"
-            "                         removed or put back\n"
+            "                         did not parse, a file could not be laid out,\n"
+            "                         removed or put back, or an uninstallation left a\n"
+            "                         link of the package\n"
             "  --debug-output         echo the actions' debug output to stderr\n"
             "  --help                 this text\n"
             "  --version              the version of Tessaline this tool belongs to\n"

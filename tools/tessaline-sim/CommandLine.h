@@ -28,6 +28,9 @@ struct Options {
     bool debugOutput = false;
     bool asUser = false;            // the actions run as the user, not elevated
     bool symlinkPrivilege = false;  // the user may make symbolic links all the same
+    // An ordinary user starts the repair or uninstallation of a per-machine
+    // package: the actions run elevated all the same.
+    bool startedByUser = false;
     package::WindowsVersion windows = package::DefaultWindowsVersion();
     bool help = false;
     bool version = false;

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "tools/package/FileNames.h"
-#include "linkops/FindHandle.h"
+#include "sources/stdInstallLib/SystemOwner.h"
 #include "platform/posix/FileSystemEntries.h"
 #include "platform/posix/FileSystemPaths.h"
 #include "platform/posix/FileSystemStandIn.h"
@@ -79,7 +79,7 @@ std::vector<std::wstring> FilesMatching(const std::wstring& directory,
                                         const std::wstring& pattern) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
-    const linkops::FindHandle listing(FindFirstFileW((directory + pattern).c_str(), &found));
+    const msistd::FindHandle listing(FindFirstFileW((directory + pattern).c_str(), &found));
     if (!listing.Valid())
         return names;
     do {

@@ -1,5 +1,7 @@
 #include "RunReport.h"
 
+#include "linkops/JournalUndo.h"
+#include "module/EntryOutcome.h"
 #include "platform/posix/WideText.h"
 
 namespace tessalinesim {
@@ -19,8 +21,44 @@ bool TextIs(const standin::CompactText& line, size_t start, std::wstring_view te
     return line.size() - start == text.size() && line.HasAt(start, text);
 }
 
+// The outcome the line reports, from the actions' own table of outcome lines.
+bool OutcomeOf(const standin::CompactText& line, size_t start, Outcome& outcome) {
+    for (const OutcomeLine& known : OutcomeLines()) {
+        const std::wstring_view text = known.text;
+        if (text.empty())
+            continue;
+        // A line that names the entry's target goes on after the text.
+        const bool matches = known.naming != OutcomeLine::Naming::Nothing
+                                 ? line.HasAt(start, text)
+                                 : TextIs(line, start, text);
+        if (matches) {
+            outcome = known.outcome;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool TextEndsWith(const standin::CompactText& line, size_t start, std::wstring_view end) {
     return line.size() - start >= end.size() && line.HasAt(line.size() - end.size(), end);
+}
+
+// The link a line that opens an entry's lines names ("Processing...: symlink
+// = PATH, target = ..."); false for another line.
+bool LinkOfEntryLine(const standin::CompactText& line, size_t start, std::wstring& link) {
+    constexpr std::wstring_view kOpening = L"Processing";
+    constexpr std::wstring_view kLink = L"symlink = ";
+    constexpr std::wstring_view kTarget = L", target = ";
+    if (!line.HasAt(start, kOpening))
+        return false;
+    const size_t at = line.Find(kLink, start);
+    if (at == standin::CompactText::npos)
+        return false;
+    const size_t end = line.Find(kTarget, at + kLink.size());
+    if (end == standin::CompactText::npos)
+        return false;
+    link = line.Wide(at + kLink.size(), end - at - kLink.size());
+    return true;
 }
 
 }  // namespace
@@ -43,17 +81,55 @@ void RunReport::LogLine(const standin::CompactText& line) {
         out_ << standin::ToUtf8(line.Wide(offset, kPiece));
     out_ << '\n';
     const size_t text = TextStart(line);
-    if (TextIs(line, text, L"Success: link is created"))
-        ++made_;
-    else if (TextIs(line, text, L"Success: link is removed"))
-        ++removed_;
-    else if (TextIs(line, text, L"Success: link is created. Re-Targeted"))
-        ++reTargeted_;
-    else if (line.HasAt(text, L"Failed: "))
+    Outcome outcome;
+    if (LinkOfEntryLine(line, text, current_))
+        return;
+    if (OutcomeOf(line, text, outcome))
+        Count(outcome);
+    else if (line.HasAt(text, linkops::UndoLinkMadeLine))
+        ++undoneMade_;
+    else if (line.HasAt(text, linkops::UndoLinkRemovedLine))
+        ++undoneRemoved_;
+    else if (line.HasAt(text, FailureLineStart))
         ++failed_;
     else if (TextIs(line, text, L"    no enought information. skip.") ||
              TextEndsWith(line, text, L"-> link will NOT be created"))
         ++skipped_;
+}
+
+void RunReport::Count(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Created:
+        ++made_;
+        break;
+    case Outcome::Removed:
+        ++removed_;
+        kept_.erase(current_);
+        break;
+    case Outcome::KeptTargetExists:
+        Keep("target directory exists");
+        break;
+    case Outcome::KeptChanged:
+        Keep("changed since it was made");
+        break;
+    case Outcome::ReTargeted:
+        ++reTargeted_;
+        break;
+    case Outcome::CreationFailed:
+    case Outcome::RemovalFailed:
+    case Outcome::ReTargetFailed:
+        ++failed_;
+        break;
+    case Outcome::KeptOtherProduct:  // the other product's to remove
+    case Outcome::NotReTargetable:
+    case Outcome::OldTargetExists:
+    case Outcome::NoNewTarget:
+        break;
+    }
+}
+
+void RunReport::Keep(const char* reason) {
+    kept_[current_] = reason;
 }
 
 void RunReport::FileLine(const std::wstring& line) {
@@ -75,9 +151,24 @@ void RunReport::FileActionFailed(const std::wstring& note) {
 }
 
 std::string RunReport::Summary() const {
-    return "links made " + std::to_string(made_) + ", removed " + std::to_string(removed_) +
-           ", re-targeted " + std::to_string(reTargeted_) + ", failed " + std::to_string(failed_) +
-           "; rows skipped " + std::to_string(skipped_);
+    std::string summary = "links made " + std::to_string(made_) + ", removed " +
+                          std::to_string(removed_) + ", re-targeted " +
+                          std::to_string(reTargeted_) + ", failed " + std::to_string(failed_) +
+                          "; rows skipped " + std::to_string(skipped_);
+    if (!kept_.empty()) {
+        std::map<std::string, unsigned> reasons;
+        for (const auto& link : kept_)
+            ++reasons[link.second];
+        summary += "; links kept " + std::to_string(kept_.size()) + " (";
+        for (auto reason = reasons.begin(); reason != reasons.end(); ++reason)
+            summary += (reason == reasons.begin() ? "" : ", ") + reason->first + " " +
+                       std::to_string(reason->second);
+        summary += ")";
+    }
+    if (undoneMade_ > 0 || undoneRemoved_ > 0)
+        summary += "; rolled back: " + std::to_string(undoneMade_) + " made links taken away, " +
+                   std::to_string(undoneRemoved_) + " removed links made again";
+    return summary;
 }
 
 bool RunReport::AnythingFailed() const {

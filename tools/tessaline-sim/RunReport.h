@@ -1,12 +1,15 @@
 // What a run prints: each action between its start and end lines, the lines
 // its log receives as they are written, notes about the package on stderr, and
 // at the end one summary line of the links' outcomes, counted from the
-// actions' own outcome lines.
+// actions' own outcome lines (module/EntryOutcome.h), the links a removal
+// left and why, and what a rollback undid.
 #pragma once
 
+#include <map>
 #include <ostream>
 #include <string>
 
+#include "module/EntryOutcome.h"
 #include "platform/posix/CompactText.h"
 
 namespace tessalinesim {
@@ -30,13 +33,21 @@ public:
     void ConditionDidNotParse(const std::wstring& note);
     void FileActionFailed(const std::wstring& note);
 
-    // "links made N, removed N, re-targeted N, failed N; rows skipped N".
+    // "links made N, removed N, re-targeted N, failed N; rows skipped N", then
+    // "; links kept N (REASON N, ...)" when a removal left links, and
+    // "; rolled back: N made links taken away, N removed links made again"
+    // when a rollback undid any.
     std::string Summary() const;
+    // The links a removal left (kept, and not removed by a later pass).
+    size_t LinksKept() const { return kept_.size(); }
     // True when a link or row failed, a condition did not parse or a file
     // action failed: what --strict turns into exit status 3.
     bool AnythingFailed() const;
 
 private:
+    void Count(Outcome outcome);
+    void Keep(const char* reason);
+
     std::ostream& out_;
     std::ostream& err_;
     unsigned made_ = 0;
@@ -46,6 +57,12 @@ private:
     unsigned skipped_ = 0;
     unsigned conditionErrors_ = 0;
     unsigned fileFailures_ = 0;
+    unsigned undoneMade_ = 0;
+    unsigned undoneRemoved_ = 0;
+    // The link the lines being read are about, from the line that opened them.
+    std::wstring current_;
+    // Each link a removal left, with why.
+    std::map<std::wstring, const char*> kept_;
 };
 
 }  // namespace tessalinesim

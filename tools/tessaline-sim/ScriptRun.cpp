@@ -18,6 +18,11 @@ void ScriptRun::RunCustomAction(const ScriptStep& step, const std::wstring& prod
     }
     if (!productCode.empty())
         package::SetProperty(session.MsiHandle(), L"ProductCode", productCode);
+    // What MsiGetMode tells the action about its part of the script.
+    standin::SetScriptPart(session.MsiHandle(),
+                           step.kind == ScriptStep::Kind::Rollback ? standin::ScriptPart::Rollback
+                           : step.kind == ScriptStep::Kind::Commit ? standin::ScriptPart::Commit
+                                                                   : standin::ScriptPart::Script);
     RunReport& report = report_;
     standin::SetCompactInstallerLogSink(
         session.MsiHandle(), [&report](const standin::CompactText& line) { report.LogLine(line); });

@@ -8,6 +8,7 @@
 #include "PackageRun.h"
 #include "RunReport.h"
 #include "ScriptRun.h"
+#include "StartedByUser.h"
 #include "TessalineVersion.h"
 #include "platform/posix/DebugOutput.h"
 #include "platform/posix/FileSystemStandIn.h"
@@ -113,6 +114,15 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out, s
     package::SetStandardEnvironment();
 
     RunReport report(out, err);
+    package::PropertyList properties = options.properties;
+    if (options.startedByUser) {
+        std::vector<std::wstring> dropped;
+        properties = PropertiesTheUserPasses(database.MsiHandle(), options.properties, dropped);
+        for (const std::wstring& name : dropped)
+            report.Note(L"--property " + name +
+                        L" does not reach the installation: an ordinary user passes only "
+                        L"restricted public properties and those SecureCustomProperties names");
+    }
     Script script;
     {
         const msistd::CMSIHANDLE session(standin::CreateSession(database.MsiHandle()), true);
@@ -123,7 +133,9 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out, s
         }
         PackageRun run(database.MsiHandle(), session.MsiHandle(), report, options.files);
         const package::InstallContext context =
-            run.SetProperties(options.mode, options.properties, Installer(options));
+            run.SetProperties(options.mode, properties, Installer(options));
+        if (options.startedByUser && context == package::InstallContext::PerMachine)
+            MarkStartedByUser(session.MsiHandle());
         // Deferred actions without impersonation run elevated in a
         // per-machine installation only; a per-user one runs them as the
         // user, who makes no symbolic link without the privilege.
@@ -135,7 +147,10 @@ int RunSimulator(const std::vector<std::string>& arguments, std::ostream& out, s
     ScriptRun(options.package, report).Run(script, options.rollback);
     out.flush();
     err << "tessaline-sim: " << report.Summary() << '\n';
-    return options.strict && report.AnythingFailed() ? kExitStrictFailed : kExitCompleted;
+    // An uninstallation that leaves a link of the package failed at its job.
+    const bool failed =
+        report.AnythingFailed() || (options.mode == Mode::Uninstall && report.LinksKept() > 0);
+    return options.strict && failed ? kExitStrictFailed : kExitCompleted;
 }
 
 }  // namespace tessalinesim

@@ -300,7 +300,7 @@ private:
         return true;
     }
 
-    // A package that hides properties hides the six that carry the link
+    // A package that hides properties hides the seven that carry the link
     // list too: the list holds the hidden values its links use, and the
     // installer logs those properties' values unless they are hidden.
     bool WriteHiddenProperties() {
@@ -351,7 +351,7 @@ void Report(std::ostream& out, const std::string& output, const std::string& dll
     out << "\n  Tessaline: " << links << (links == 1 ? " link" : " links")
         << ", with the table's _Validation rows\n";
     if (hidLinkList)
-        out << "  Property MsiHiddenProperties: the six link list properties added\n";
+        out << "  Property MsiHiddenProperties: the seven link list properties added\n";
     out << "Next: tessaline check " << output << "\n";
 }
 

@@ -59,10 +59,14 @@ void CheckAction(const PackageView& package, const RecipeAction& recipe, const s
     const auto found = package.customActions.find(name);
     const std::wstring expected = Number(recipe.type) + L" (" + DescribeType(recipe.type) + L")";
     if (found == package.customActions.end()) {
-        findings.Error("TSL001", kCustomAction, name, name + L" is missing",
-                       L"run tessaline add, or add the row " + name + L", type " +
-                           Number(recipe.type) + L", source " + kBinaryName + L", target " +
-                           recipe.entryPoint);
+        const std::wstring fix = L"run tessaline add, or add the row " + name + L", type " +
+                                 Number(recipe.type) + L", source " + kBinaryName + L", target " +
+                                 recipe.entryPoint;
+        if (recipe.withoutIt)
+            findings.Warning("TSL001", kCustomAction, name,
+                             name + L" is missing: " + recipe.withoutIt, fix);
+        else
+            findings.Error("TSL001", kCustomAction, name, name + L" is missing", fix);
         return;
     }
     const CustomAction& action = found->second;
@@ -157,10 +161,36 @@ private:
         }
     }
 
+    // The anchor `recipe` stands against in this package.
+    const wchar_t* AnchorOf(const RecipeAction& recipe) const {
+        const wchar_t* anchor = AnchorIn(
+            recipe, [this](const wchar_t* name) { return package_.SequenceOf(name) != 0; });
+        return anchor ? anchor : recipe.anchor;
+    }
+
     // Whether `number` stands where the recipe puts `recipe` against its anchor.
     bool BesideAnchor(const RecipeAction& recipe, long number) const {
-        const long anchor = package_.SequenceOf(recipe.anchor);
+        const long anchor = package_.SequenceOf(AnchorOf(recipe));
         return anchor != 0 && (recipe.side == Side::After ? number > anchor : number < anchor);
+    }
+
+    // RemoveSymbolicLinks after every action that takes the package's files
+    // and folders away; true when it found one that comes later.
+    bool CheckRemovalComesLast(const std::wstring& name, long number) {
+        for (const wchar_t* removal : RemovalsOfFilesAndFolders()) {
+            const long removalNumber = package_.SequenceOf(removal);
+            if (removalNumber == 0 || number > removalNumber)
+                continue;
+            findings_.Error(
+                "TSL065", kSequence, name,
+                At(name) + L" comes before " + At(removal) +
+                    L": RemoveLinks keeps a directory link whose target folder is "
+                    L"still there, and a folder the package made (CreateFolder) "
+                    L"goes only then, leaving the link pointing at nothing",
+                L"sequence it right after " + std::wstring(removal) + L" (tessaline add does)");
+            return true;
+        }
+        return false;
     }
 
     void CheckPlacement(const RecipeAction& recipe, const std::wstring& name, long number) {
@@ -178,7 +208,10 @@ private:
                 return;
             }
         }
-        const long anchor = package_.SequenceOf(recipe.anchor);
+        if (name == L"RemoveSymbolicLinks" && CheckRemovalComesLast(name, number))
+            return;
+        const wchar_t* anchorName = AnchorOf(recipe);
+        const long anchor = package_.SequenceOf(anchorName);
         const bool placed = BesideAnchor(recipe, number);
         const long first = package_.SequenceOf(L"InstallInitialize");
         const long last = package_.SequenceOf(L"InstallFinalize");
@@ -186,7 +219,7 @@ private:
             findings_.Error(
                 "TSL013", kSequence, name,
                 At(name) + (recipe.side == Side::After ? L" is not after " : L" is not before ") +
-                    (anchor ? At(recipe.anchor) : std::wstring(recipe.anchor)) + L": " + recipe.why,
+                    (anchor ? At(anchorName) : std::wstring(anchorName)) + L": " + recipe.why,
                 L"sequence it " + Placement(recipe));
         else if ((first && number < first) || (last && number > last))
             findings_.Error("TSL013", kSequence, name,
@@ -228,7 +261,8 @@ private:
         upgradeRemoval[L"Installed"] = L"1";
         upgradeRemoval[L"REMOVE"] = L"ALL";
         upgradeRemoval[L"UPGRADINGPRODUCTCODE"] = L"{00000000-0000-0000-0000-000000000000}";
-        const bool removal = std::wstring(recipe.anchor) == kRemoveFiles;
+        // RemoveSymbolicLinks and its rollback.
+        const bool removal = std::wstring(recipe.name).rfind(L"RemoveSymbolicLinks", 0) == 0;
         if (removal && RemoveExistingProductsIsLate() && Evaluate(condition, upgradeRemoval) != 0) {
             findings_.Error("TSL017", kSequence, name,
                             L"RemoveExistingProducts " + At(L"RemoveExistingProducts") +
@@ -301,7 +335,7 @@ void CheckCustomActions(const PackageView& package, Findings& findings) {
                            action.first + L" runs " + action.second.target +
                                L" in the script, but ScanTable writes no property of that name: "
                                L"it always logs \"No input data. Ignore.\"",
-                           L"name it after one of the six properties ScanTable writes "
+                           L"name it after one of the seven properties ScanTable writes "
                            L"(CreateSymbolicLinks...), or remove it");
     }
 }

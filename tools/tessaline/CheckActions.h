@@ -6,7 +6,7 @@
 
 namespace tessaline {
 
-// The six actions: present, calling the right export from a Binary row with
+// The eight actions: present, calling the right export from a Binary row with
 // the right type bits; deferred actions of other names that would get no
 // data.
 void CheckCustomActions(const PackageView& package, Findings& findings);

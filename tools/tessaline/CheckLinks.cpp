@@ -16,6 +16,7 @@
 #include "platform/posix/ConditionLexer.h"
 #include "platform/posix/FormatAndCondition.h"
 #include "tools/package/SessionProperties.h"
+#include "tools/package/UserSetProperties.h"
 
 namespace tessaline {
 namespace {
@@ -52,6 +53,20 @@ FormattedPath FormatPath(MSIHANDLE session, const std::wstring& raw) {
     return path;
 }
 
+// The environment variables a path refers to ("[%NAME]"), each once.
+std::vector<std::wstring> EnvironmentVariables(const std::wstring& raw) {
+    std::vector<std::wstring> names;
+    for (size_t at = raw.find(L"[%"); at != std::wstring::npos; at = raw.find(L"[%", at + 2)) {
+        const size_t end = raw.find(L']', at);
+        if (end == std::wstring::npos)
+            break;
+        const std::wstring name = raw.substr(at + 2, end - at - 2);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    return names;
+}
+
 std::wstring References(const std::vector<std::wstring>& names) {
     std::wstring text;
     for (const std::wstring& name : names)
@@ -82,6 +97,8 @@ public:
         perMachine_ = allUsers != package.properties.end() && !allUsers->second.empty();
         hiddenProperties_ =
             HiddenPropertyNames(package::GetProperty(session, L"MsiHiddenProperties"));
+        secureCustomProperties_ = package::GetProperty(session, L"SecureCustomProperties");
+        enableUserControl_ = !package::GetProperty(session, L"EnableUserControl").empty();
     }
 
     void Check(const std::vector<LinkTableRow>& rows) {
@@ -157,6 +174,39 @@ private:
                     L"the package keeps), and put pass conditions on the sequence rows");
     }
 
+    // A user without administrator rights may start a repair of a
+    // per-machine product, which runs the actions elevated over paths
+    // formatted with that user's environment and the public properties such
+    // a user may pass.
+    void CheckWhatAUserSets(const LinkTableRow& row, const std::wstring& column,
+                            const std::wstring& raw, const FormattedPath& path) {
+        std::vector<std::wstring> userSet;
+        for (const std::wstring& name : path.properties)
+            if (package::UserMaySet(name, secureCustomProperties_, enableUserControl_) &&
+                std::find(userSet.begin(), userSet.end(), name) == userSet.end())
+                userSet.push_back(name);
+        std::wstring what;
+        for (const std::wstring& name : EnvironmentVariables(raw))
+            what += (what.empty() ? L"the environment variable %" : L", %") + name + L"%";
+        if (!userSet.empty())
+            what += (what.empty() ? L"" : L" and ") + References(userSet) +
+                    L", which a user without administrator rights may set (" +
+                    (enableUserControl_ ? L"EnableUserControl"
+                                        : L"SecureCustomProperties, or a "
+                                          L"restricted public property") +
+                    L")";
+        if (what.empty())
+            return;
+        Warning("TSL066", row,
+                column + L" refers to " + what +
+                    L": a user who starts a repair of this per-machine product formats the path "
+                    L"with their own values while the actions run elevated, so such a pass acts "
+                    L"only on the links as the installation made them, and a link the row then "
+                    L"names elsewhere is not made",
+                L"build the path from directory properties the user cannot set ([INSTALLDIR], "
+                L"[ProgramFilesFolder]...)");
+    }
+
     FormattedPath CheckPath(const LinkTableRow& row, const std::wstring& column,
                             const std::wstring& raw) {
         FormattedPath path = FormatPath(session_, raw);
@@ -206,6 +256,8 @@ private:
                   L"correct the name, or set the property (Property table, Directory table, "
                   L"or a type 51 action before ScanTable)");
         }
+        if (perMachine_)
+            CheckWhatAUserSets(row, column, raw, path);
         // A target may be relative: Windows reads it from the link's folder.
         const bool mustBeAbsolute = column == L"Symlink_";
         if (decided &&
@@ -227,7 +279,7 @@ private:
     }
 
     // A hidden property's value in a path stands in the link list, which the
-    // installer logs as the six properties' values unless they are hidden too.
+    // installer logs as the seven properties' values unless they are hidden too.
     void CheckHiddenReferences(const LinkTableRow& row, const std::wstring& column,
                                const FormattedPath& path) {
         if (HidesLinkList(hiddenProperties_))
@@ -245,7 +297,7 @@ private:
             listProperties += (listProperties.empty() ? L"" : L";") + std::wstring(name);
         Warning("TSL043", row,
                 column + L" refers to " + References(hidden) +
-                    L", which MsiHiddenProperties hides, but not the six properties that carry "
+                    L", which MsiHiddenProperties hides, but not the seven properties that carry "
                     L"the link list: the installer logs their values, and the hidden value "
                     L"with them",
                 L"add " + listProperties +
@@ -345,6 +397,8 @@ private:
     };
 
     MSIHANDLE session_;
+    std::wstring secureCustomProperties_;
+    bool enableUserControl_ = false;
     Findings& findings_;
     bool perMachine_ = false;
     std::vector<std::wstring> hiddenProperties_;  // as MsiHiddenProperties lists them

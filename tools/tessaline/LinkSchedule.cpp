@@ -12,8 +12,8 @@ ScheduledLink ScheduleLink(MSIHANDLE session, const LinkTableRow& row) {
     link.target = CollapseBackslashes(package::FormatText(session, row.target));
     link.condition = package::EvaluateCondition(session, row.condition);
     link.decision =
-        DecideRow({row.symlink, row.target}, {link.symlink, link.target, row.reTarget, row.exclude},
-                  link.condition);
+        DecideRow({row.symlink, row.target},
+                  {link.symlink, link.target, row.reTarget, row.exclude, {}}, link.condition);
     if (linkops::IsAbsolutePath(link.symlink) &&
         linkops::FullPath(link.symlink, link.symlinkFullPath) && !link.target.empty())
         linkops::FullTargetPath(link.symlinkFullPath, link.target, link.targetFullPath);

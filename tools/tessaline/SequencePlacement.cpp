@@ -26,19 +26,22 @@ bool PlaceRecipe(const std::vector<SequenceEntry>& existing, std::vector<Sequenc
     }
     placed.clear();
     for (const RecipeAction& action : RecipeActions()) {
-        const auto anchor = numbers.find(action.anchor);
-        if (anchor == numbers.end()) {
+        const wchar_t* anchorName =
+            AnchorIn(action, [&numbers](const wchar_t* name) { return numbers.count(name) > 0; });
+        if (!anchorName) {
             error = "the package's InstallExecuteSequence has no " + Utf8(action.anchor) +
+                    (action.otherwise ? " nor " + Utf8(action.otherwise) : std::string()) +
                     ": cannot place " + Utf8(action.name) +
                     (action.side == Side::After ? " after it" : " before it");
             return false;
         }
+        const auto anchor = numbers.find(anchorName);
         const long number = anchor->second + (action.side == Side::After ? 1 : -1);
         const auto holder = holders.find(number);
         if (number < 1 || number > kLastSequence || holder != holders.end()) {
             error = "no free sequence number " +
                     std::string(action.side == Side::After ? "after " : "before ") +
-                    Utf8(action.anchor) + " (" + std::to_string(anchor->second) + ") for " +
+                    Utf8(anchorName) + " (" + std::to_string(anchor->second) + ") for " +
                     Utf8(action.name) +
                     (holder != holders.end()
                          ? ": " + Utf8(holder->second) + " holds " + std::to_string(number)

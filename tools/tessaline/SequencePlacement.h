@@ -13,8 +13,8 @@ struct SequenceEntry {
     long sequence;
 };
 
-// `existing`: the package's rows, the recipe's own left out. Answers the six
-// rows to add, in the recipe's order. False and `error` set (one line) when an
+// `existing`: the package's rows, the recipe's own left out. Answers the
+// recipe's rows to add, in the recipe's order. False and `error` set (one line) when an
 // anchor is missing or the number next to it is taken.
 bool PlaceRecipe(const std::vector<SequenceEntry>& existing, std::vector<SequenceEntry>& placed,
                  std::string& error);

@@ -1,0 +1,106 @@
+#include "module/RunSettings.h"
+
+#include <cwctype>
+
+#include "linkops/SplitString.h"
+#include "module/LinkListReader.h"
+#include "module/LinkListWriter.h"
+
+namespace {
+
+// The root's attributes, in the order they are written.
+const wchar_t* const RunAttribute = L"run";
+const wchar_t* const RecordAttribute = L"record";
+const wchar_t* const ProductAttribute = L"product";
+const wchar_t* const RollbackAttribute = L"rollback";
+const wchar_t* const CommitAttribute = L"commit";
+const wchar_t* const FirstAttribute = L"first";
+const wchar_t* const ReplacesAttribute = L"replaces";
+const wchar_t* const FoldersAttribute = L"folders";
+const wchar_t* const UserDataAttribute = L"user_data";
+// Written only on the list of a run a user without administrator rights may
+// have steered.
+const wchar_t* const SteeredAttribute = L"steered";
+
+const wchar_t* Flag(bool on) {
+    return on ? L"1" : L"0";
+}
+
+std::wstring Joined(const std::vector<std::wstring>& folders) {
+    std::wstring joined;
+    for (const std::wstring& folder : folders) {
+        if (!joined.empty())
+            joined += FolderSeparator;
+        joined += folder;
+    }
+    return joined;
+}
+
+std::wstring Value(const LinkListReader& links, const wchar_t* name) {
+    return links.RootValue(name).value_or(std::wstring());
+}
+
+std::wstring Key(const LinkListReader& links, const wchar_t* name) {
+    std::wstring key = Value(links, name);
+    return IsGuidText(key) ? key : std::wstring();
+}
+
+}  // namespace
+
+bool WriteRunSettings(const RunSettings& settings, LinkListWriter& links) {
+    const std::pair<const wchar_t*, std::wstring> attributes[] = {
+        {RunAttribute, settings.runKey},
+        {RecordAttribute, settings.recordKey},
+        {ProductAttribute, settings.productCode},
+        {RollbackAttribute, Flag(settings.rollbackEnabled)},
+        {CommitAttribute, Flag(settings.commitScheduled)},
+        {FirstAttribute, Flag(settings.firstInstallation)},
+        {ReplacesAttribute, Joined(settings.replacedProducts)},
+        {FoldersAttribute, Joined(settings.standardFolders)},
+        {UserDataAttribute, settings.userDataFolder},
+    };
+    for (const auto& attribute : attributes)
+        if (!links.SetRootAttribute(attribute.first, attribute.second))
+            return false;
+    return !settings.userSteered || links.SetRootAttribute(SteeredAttribute, Flag(true));
+}
+
+RunSettings ReadRunSettings(const LinkListReader& links) {
+    RunSettings settings;
+    settings.runKey = Key(links, RunAttribute);
+    settings.recordKey = Key(links, RecordAttribute);
+    settings.productCode = Key(links, ProductAttribute);
+    settings.rollbackEnabled = Value(links, RollbackAttribute) == L"1";
+    settings.commitScheduled = Value(links, CommitAttribute) == L"1";
+    settings.firstInstallation = Value(links, FirstAttribute) == L"1";
+    settings.userSteered = Value(links, SteeredAttribute) == L"1";
+    for (const std::wstring& product :
+         linkops::SplitString(Value(links, ReplacesAttribute), std::wstring(1, FolderSeparator)))
+        if (IsGuidText(product))
+            settings.replacedProducts.push_back(product);
+    settings.standardFolders =
+        linkops::SplitString(Value(links, FoldersAttribute), std::wstring(1, FolderSeparator));
+    settings.userDataFolder = Value(links, UserDataAttribute);
+    return settings;
+}
+
+bool IsGuidText(const std::wstring& text) {
+    static const wchar_t Form[] = L"{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}";
+    if (text.size() != sizeof Form / sizeof Form[0] - 1)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] < 0x80 && std::iswxdigit(static_cast<wint_t>(text[i])) != 0;
+        if (Form[i] == L'x' ? !digit : text[i] != Form[i])
+            return false;
+    }
+    return true;
+}
+
+bool SameGuid(const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towupper(static_cast<wint_t>(a[i])) != std::towupper(static_cast<wint_t>(b[i])))
+            return false;
+    return true;
+}
