@@ -283,6 +283,10 @@ std::string SymbolicLinkTarget(const std::string& posixLinkPath) {
         slash == std::string::npos ? posixLinkPath : posixLinkPath.substr(slash + 1);
     if (!directory.Valid() || !ReadLinkTextAt(directory.Get(), name, stored))
         return std::string();
+    return LinkTargetOfText(stored, posixLinkPath);
+}
+
+std::string LinkTargetOfText(const std::string& stored, const std::string& posixLinkPath) {
     const LinkText text = DecodeLinkText(stored);
     if (text.form != LinkText::Form::VolumeAbsolute)
         return text.body;

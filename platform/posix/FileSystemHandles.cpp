@@ -37,23 +37,6 @@ bool Grants(DWORD access, DWORD right) {
            (right == FILE_READ_ATTRIBUTES && (access & GENERIC_READ) != 0);
 }
 
-// What the handle's entry is now, read through its own descriptor.
-Entry EntryOf(const OpenedEntry& opened) {
-    Entry entry;
-    if (fstatat(opened.entry.Get(), "", &entry.status, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0) {
-        entry.error = errno;
-        return entry;
-    }
-    std::string text;
-    if (S_ISLNK(entry.status.st_mode))
-        ReadLinkTextAt(opened.entry.Get(), "", text);
-    const std::vector<std::string> directory(opened.names.begin(),
-                                             opened.names.end() - (opened.names.empty() ? 0 : 1));
-    Classify(entry, opened.Posix(), text,
-             [&] { return LeadsToDirectory(opened.volume, directory, text); });
-    return entry;
-}
-
 // The opening of a call through a handle: the fault check, then the entry
 // the handle holds; null, with the last error set, when the call fails.
 std::shared_ptr<OpenedEntry> StartHandleCall(const char* function, HANDLE file) {
@@ -127,6 +110,22 @@ BOOL Rename(OpenedEntry& opened, const FILE_RENAME_INFO& rename, DWORD size) {
 }
 
 }  // namespace
+
+Entry EntryOf(const OpenedEntry& opened) {
+    Entry entry;
+    if (fstatat(opened.entry.Get(), "", &entry.status, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0) {
+        entry.error = errno;
+        return entry;
+    }
+    std::string text;
+    if (S_ISLNK(entry.status.st_mode))
+        ReadLinkTextAt(opened.entry.Get(), "", text);
+    const std::vector<std::string> directory(opened.names.begin(),
+                                             opened.names.end() - (opened.names.empty() ? 0 : 1));
+    Classify(entry, opened.Posix(), text,
+             [&] { return LeadsToDirectory(opened.volume, directory, text); });
+    return entry;
+}
 
 std::string OpenedEntry::Posix() const {
     FoundPath path;

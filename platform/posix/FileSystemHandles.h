@@ -34,6 +34,9 @@ struct OpenedEntry {
 // the user the stand-in runs as, else that POSIX user's ordinary SID.
 std::string OwnerOf(const std::string& posixPath, const struct stat& status);
 
+// What the handle's entry is now, read through its own descriptor.
+Entry EntryOf(const OpenedEntry& opened);
+
 // The entry behind a handle from CreateFileW; null for another handle.
 std::shared_ptr<OpenedEntry> OpenedEntryOf(HANDLE handle);
 

@@ -44,17 +44,21 @@ void AppendUtf16(std::vector<BYTE>& bytes, const std::wstring& text) {
     }
 }
 
-// The reparse data of the entry at `posixPath`: its tag, then for a link the
-// two names (and for a symbolic link its flags).
-bool ReparseData(const std::string& posixPath, std::vector<BYTE>& bytes) {
-    const Entry entry = InspectEntry(posixPath);
+// The reparse data of the entry the handle holds: its tag, then for a link
+// the two names (and for a symbolic link its flags). Both are read through
+// the handle's own descriptor, so a link swapped in at its name after the
+// open is not what it answers.
+bool ReparseData(const OpenedEntry& opened, std::vector<BYTE>& bytes) {
+    const Entry entry = EntryOf(opened);
     if (entry.reparseTag == 0)
         return false;
     std::wstring printName;
     std::wstring substituteName;
     DWORD flags = 0;
     if (IsLinkKind(entry.kind)) {
-        const std::string target = SymbolicLinkTarget(posixPath);
+        std::string stored;
+        ReadLinkTextAt(opened.entry.Get(), "", stored);
+        const std::string target = LinkTargetOfText(stored, opened.Posix());
         if (!target.empty() && target[0] == '/') {
             printName = WindowsPathOf(target);
             if (printName.empty())
@@ -109,7 +113,7 @@ extern "C" BOOL WINAPI DeviceIoControl(HANDLE device, DWORD controlCode, LPVOID 
         !bytesReturned)
         return Fail(ERROR_INVALID_PARAMETER);
     std::vector<BYTE> bytes;
-    if (opened->deleted || !ReparseData(opened->Posix(), bytes))
+    if (opened->deleted || !ReparseData(*opened, bytes))
         return Fail(ERROR_NOT_A_REPARSE_POINT);
     if (!outBuffer || outBufferSize < 8)
         return Fail(ERROR_INSUFFICIENT_BUFFER);

@@ -62,6 +62,10 @@ std::string ToPosixPath(const std::wstring& windowsPath);
 // relative text for a relative one; empty when it is no link.
 std::string SymbolicLinkTarget(const std::string& posixLinkPath);
 
+// The same for a link whose stored text `stored` was read already (through a
+// handle bound to the link), the link standing at `posixLinkPath`.
+std::string LinkTargetOfText(const std::string& stored, const std::string& posixLinkPath);
+
 // Marks the entry at `posixPath` as carrying a reparse point of kind `tag`,
 // as a cloud-storage placeholder or a deduplicated file does on Windows: it
 // keeps its kind (file or directory) and gains FILE_ATTRIBUTE_REPARSE_POINT.

@@ -1,6 +1,7 @@
 // Data files (CreateFileW for reading, writing and appending; ReadFile,
 // WriteFile, FlushFileBuffers), a link's reparse point read through its
 // handle (DeviceIoControl), and the system's Windows folder.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -217,6 +218,35 @@ TEST_F(DataFiles, AReparsePointIsReadThroughItsHandle) {
     EXPECT_EQ(ReadReparsePoint(L"C:\\Apps").error, ERROR_NOT_A_REPARSE_POINT);
     standin::InjectFault("DeviceIoControl", 1, ERROR_ACCESS_DENIED);
     EXPECT_EQ(ReadReparsePoint(L"C:\\links\\dir").error, ERROR_ACCESS_DENIED);
+}
+
+// The handle holds the link it opened: another link put at its name after
+// the open (the first moved aside, as another process may) is not read.
+TEST_F(DataFiles, AReparsePointIsTheOpenedLinksAfterASwap) {
+    MakeDirectory("Apps/App 1.2");
+    MakeFile("file.txt");
+    MakeDirectory("links");
+    ASSERT_TRUE(
+        CreateSymbolicLinkW(L"C:\\links\\dir", L"C:\\Apps\\App 1.2", SYMBOLIC_LINK_FLAG_DIRECTORY));
+    HANDLE opened = CreateFileW(L"C:\\links\\dir", FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(opened, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(std::rename(Posix("links/dir").c_str(), Posix("links/aside").c_str()), 0);
+    ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\links\\dir", L"C:\\file.txt", 0));
+    std::vector<BYTE> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+    DWORD got = 0;
+    EXPECT_TRUE(DeviceIoControl(opened, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+                                static_cast<DWORD>(data.size()), &got, nullptr));
+    EXPECT_TRUE(CloseHandle(opened));
+    ASSERT_GE(got, 20u);
+    WORD printAt = 0;
+    WORD printBytes = 0;
+    std::memcpy(&printAt, &data[12], sizeof printAt);
+    std::memcpy(&printBytes, &data[14], sizeof printBytes);
+    EXPECT_EQ(Utf16(&data[20 + printAt], printBytes), L"C:\\Apps\\App 1.2");
+    EXPECT_EQ(ReadReparsePoint(L"C:\\links\\dir").printName, L"C:\\file.txt")
+        << "a new handle reads the link now at the name";
 }
 
 TEST_F(DataFiles, TheWindowsFolderComesAsTheBufferAllows) {
