@@ -52,9 +52,11 @@ bool NameAt(const std::vector<BYTE>& data, size_t names, WORD offset, WORD bytes
     return true;
 }
 
+// `path` is full: it is opened in its long-path form, as every other call on
+// the link does, so that a path longer than MAX_PATH reads as it was made.
 bool ReadNames(const std::wstring& path, ReparseNames& names) {
     msistd::FileHandle link(
-        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+        CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!link.Valid())

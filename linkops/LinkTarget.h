@@ -8,13 +8,13 @@
 
 namespace linkops {
 
-// The target text of the link at `path`, as it was made (the reparse
+// The target text of the link at the full path `path`, as it was made (the reparse
 // point's print name). False when nothing there is a symbolic link or a
 // junction, or it cannot be read; the last error then says why
 // (ERROR_NOT_A_REPARSE_POINT for a file or directory that is none).
 bool ReadLinkTarget(const std::wstring& path, std::wstring& target);
 
-// Whether a link stands at `path` and points at `target`: its print name,
+// Whether a link stands at the full path `path` and points at `target`: its print name,
 // or its substitute name less the "\??\" the system puts before an absolute
 // one, names the same place as Windows compares paths.
 bool LinkPointsAt(const std::wstring& path, const std::wstring& target);
