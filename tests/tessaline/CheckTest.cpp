@@ -516,6 +516,20 @@ TEST_F(CheckCommand, PrintsEachFindingWithItsFixForPeopleAndAsJson) {
               "]}\n");
 }
 
+// A package's text reaches the terminal as text: its control characters
+// (an escape sequence, a NUL the formatting makes) are shown, not sent.
+TEST_F(CheckCommand, ControlCharactersOfThePackageAreShownNotSent) {
+    WriteAddedPackage();
+    Change({SetLink(L"Symlink_", L"[INSTALLDIR]a[~]b"),
+            SetLink(L"Target_", L"[INSTALLDIR]\x1b[2J\x7f", L"ReadmeLink")});
+    for (const char* command : {"check", "list"}) {
+        Run({command, package});
+        EXPECT_EQ(out.find_first_of(std::string("\x1b\x7f\0", 3)), std::string::npos) << out;
+        EXPECT_NE(out.find("\\x1B[2J\\x7F"), std::string::npos) << command << "\n" << out;
+    }
+    EXPECT_NE(out.find("a\\x00b"), std::string::npos) << out;
+}
+
 TEST_F(CheckCommand, BadUsageAndUnreadablePackagesExitTwo) {
     // One line, not the whole help.
     EXPECT_EQ(Run({"check"}), 2);

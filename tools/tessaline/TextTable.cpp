@@ -7,7 +7,11 @@
 namespace tessaline {
 namespace {
 
+// A cell as one line of plain text: a package's own text may hold line
+// breaks, and control characters that a terminal would act on (an escape
+// sequence that rewrites the lines above it) instead of showing them.
 std::wstring OneLine(const std::wstring& cell) {
+    static const wchar_t kHex[] = L"0123456789ABCDEF";
     std::wstring shown;
     for (wchar_t c : cell) {
         if (c == L'\n')
@@ -16,6 +20,8 @@ std::wstring OneLine(const std::wstring& cell) {
             shown += L"\\r";
         else if (c == L'\t')
             shown += L"\\t";
+        else if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+            shown += std::wstring(L"\\x") + kHex[(c >> 4) & 0xF] + kHex[c & 0xF];
         else
             shown += c;
     }
