@@ -27,6 +27,11 @@ void QuietLibmsiOnce() {
                                         G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
         g_log_set_handler(nullptr, levels, DropMessage, nullptr);
         g_log_set_handler("libmsi", levels, DropMessage, nullptr);
+        // The storage and stream libraries beneath it speak the same way of
+        // a package cut short ("ole_seek_block: assertion ... failed"); the
+        // caller reports the package as unreadable in its own words.
+        g_log_set_handler("libgsf:msole", levels, DropMessage, nullptr);
+        g_log_set_handler("GLib-GIO", levels, DropMessage, nullptr);
     });
 }
 
