@@ -9,7 +9,8 @@
 
 // Creates `document`; when it cannot be had, logs why to `session` (the
 // system's text of the thread's last error) and answers false.
-bool CreateLinkListDocument(xmldom::Document& document, const msistd::CSession& session);
+[[nodiscard]] bool CreateLinkListDocument(xmldom::Document& document,
+                                          const msistd::CSession& session);
 
 // Logs that the document could not be created, `error` being the thread's
 // last error at that moment.

@@ -23,7 +23,7 @@ public:
 
     // Creates the DOM document and its `links` element. False when either
     // cannot be had; the failure has been logged to `session`.
-    bool Create(const msistd::CSession& session);
+    [[nodiscard]] bool Create(const msistd::CSession& session);
 
     // The values the deferred actions must not log either (those of the
     // hidden properties): each that an added entry holds is carried in the
@@ -33,13 +33,13 @@ public:
 
     // Gives the `links` element the attribute `name` with `value`. False
     // when a DOM call failed.
-    bool SetRootAttribute(const std::wstring& name, const std::wstring& value);
+    [[nodiscard]] bool SetRootAttribute(const std::wstring& name, const std::wstring& value);
 
     // Appends one `entry` element carrying the fields of `entry`, in the
     // order symlink, target, re_target, exclude, and existing when it is not
     // empty. False when a DOM call failed; the list is then unchanged (the
     // element is attached last).
-    bool Add(const LinkEntry& entry);
+    [[nodiscard]] bool Add(const LinkEntry& entry);
 
     // Logs the text of the `links` element and writes it into the seven
     // properties, each failure reported by the property write and the rest
@@ -50,7 +50,7 @@ public:
 private:
     // Adds the hidden values the entries hold to `links`; false when a DOM
     // call failed.
-    bool AttachHiddenValues();
+    [[nodiscard]] bool AttachHiddenValues();
 
     xmldom::Document document;
     xmldom::Node links;  // made by the document but never attached to it

@@ -50,11 +50,12 @@ struct RunSettings {
 };
 
 // Writes `settings` on the root of the list being built.
-bool WriteRunSettings(const RunSettings& settings, LinkListWriter& links);
+[[nodiscard]] bool WriteRunSettings(const RunSettings& settings, LinkListWriter& links);
 
-// The settings the root of `links` carries. A key that is not of the GUID
-// form is taken as none, since keys name files.
-RunSettings ReadRunSettings(const LinkListReader& links);
+// The settings the root of `links` carries; absent when the root cannot be
+// read. A key that is not of the GUID form is taken as none, since keys name
+// files.
+std::optional<RunSettings> ReadRunSettings(const LinkListReader& links);
 
 // Whether `text` is a GUID in braces: "{" 8-4-4-4-12 hexadecimal digits "}".
 bool IsGuidText(const std::wstring& text);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "ModuleFixture.h"
@@ -332,6 +333,56 @@ TEST_F(DeferredActionTest, LinksOnAShareAreMadeReTargetedAndRemoved) {
     EXPECT_EQ(Run(RemoveLinks, data).back(), Remove(L"Success: link is removed"));
     EXPECT_FALSE(Exists("share/current"));
     EXPECT_TRUE(Exists("share"));
+}
+
+// A value the document cannot give never reads as a missing one: a hidden
+// value missed would be shown, a setting missed would change the run, an
+// entry's level that stood before missed would let a removal climb too far.
+// The walk ends at the read that failed, with the line of a list that
+// cannot be read, and nothing after it is changed.
+TEST_F(DeferredActionTest, AnAttributeTheDocumentCannotGiveEndsTheWalk) {
+    MakeDirectory("data");
+    const std::wstring data =
+        L"<links hidden1=\"p@ss\">"
+        L"<entry symlink=\"C:\\links\\one\" target=\"C:\\data\" re_target=\"\" exclude=\"\"/>"
+        L"<entry symlink=\"C:\\links\\p@ss\" target=\"C:\\data\" re_target=\"\" "
+        L"exclude=\"\"/>"
+        L"</links>";
+    const Lines clean = Run(CreateLinks, data);
+    ASSERT_EQ(clean.size(), 11u);
+    const std::wstring shownData = clean[2];
+    ASSERT_EQ(shownData.find(L"p@ss"), std::wstring::npos);
+    const Lines firstEntry(clean.begin() + 3, clean.begin() + 7);
+    const std::wstring failed = Create(L"Failed: failed to read the entries of the link list");
+
+    // The reads in their order: hidden1 and hidden2, the ten settings of the
+    // root, then symlink, target and existing of each entry.
+    const struct {
+        unsigned failingRead;
+        bool dataShown;
+        bool firstEntryMade;
+    } cases[] = {
+        {1, false, false}, {2, false, false},  // which values are hidden
+        {3, true, false},  {9, true, false},   // the run's key, the steered flag
+        {13, true, false}, {15, true, false},  // the first entry's link, its level
+        {16, true, true},  {18, true, true},   // the second entry's
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(Posix("links"));
+        standin::InjectFault("IXMLDOMNamedNodeMap::getNamedItem", c.failingRead, 0);
+        const Lines log = Run(CreateLinks, data);
+        standin::ClearFaults();
+        Lines expected = {Create(L"Starting..."), Create(L"Processing data: ")};
+        if (c.dataShown)
+            expected.push_back(shownData);
+        if (c.firstEntryMade)
+            expected.insert(expected.end(), firstEntry.begin(), firstEntry.end());
+        expected.push_back(failed);
+        EXPECT_EQ(log, expected) << c.failingRead;
+        for (const std::wstring& line : log)
+            EXPECT_EQ(line.find(L"p@ss"), std::wstring::npos) << c.failingRead;
+        EXPECT_EQ(Exists("links/one"), c.firstEntryMade) << c.failingRead;
+    }
 }
 
 TEST_F(DeferredActionTest, OutOfMemoryIsCaughtAtTheExport) {

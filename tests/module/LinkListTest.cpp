@@ -1,6 +1,8 @@
 // The link list document on its own: what the writer makes of entries and of
 // failing DOM calls, and how the reader answers for any child of the root.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ModuleFixture.h"
 #include "module/LinkListReader.h"
@@ -115,9 +117,9 @@ TEST_F(LinkListTest, HiddenValuesTheEntriesHoldTravelWithTheList) {
 
     LinkListReader reader;
     ASSERT_TRUE(reader.Open(Session(), xml));
-    EXPECT_EQ(reader.HiddenValues(), (std::vector<std::wstring>{L"b", L"R&D", L"one"}));
+    EXPECT_EQ(ListHiddenValues(reader), (std::vector<std::wstring>{L"b", L"R&D", L"one"}));
     ASSERT_TRUE(reader.Open(Session(), L"<links><entry/></links>"));
-    EXPECT_EQ(reader.HiddenValues(), std::vector<std::wstring>{});
+    EXPECT_EQ(ListHiddenValues(reader), std::vector<std::wstring>{});
 
     for (const char* call : {"IXMLDOMDocument::createAttribute", "IXMLDOMAttribute::put_value",
                              "IXMLDOMNamedNodeMap::setNamedItem"}) {
@@ -144,27 +146,27 @@ TEST_F(LinkListTest, ReaderAnswersForEveryKindOfChild) {
     ASSERT_EQ(reader.Count(), 4);
     EXPECT_EQ(reader.Count(), 4);  // asked again, same answer
     EXPECT_FALSE(reader.IsElement(0));
-    EXPECT_EQ(reader.Value(0, L"symlink"), std::nullopt);
+    EXPECT_EQ(ListValue(reader, 0, L"symlink"), std::nullopt);
     EXPECT_TRUE(reader.IsElement(1));
-    EXPECT_EQ(reader.Value(1, L"symlink"), L"a");
-    EXPECT_EQ(reader.Value(1, L"target"), L"");
-    EXPECT_EQ(reader.Value(1, L"exclude"), std::nullopt);
+    EXPECT_EQ(ListValue(reader, 1, L"symlink"), L"a");
+    EXPECT_EQ(ListValue(reader, 1, L"target"), L"");
+    EXPECT_EQ(ListValue(reader, 1, L"exclude"), std::nullopt);
     EXPECT_FALSE(reader.IsElement(2));
     EXPECT_TRUE(reader.IsElement(3));
-    EXPECT_EQ(reader.Value(3, L"symlink"), std::nullopt);
+    EXPECT_EQ(ListValue(reader, 3, L"symlink"), std::nullopt);
     // Back to an earlier child, and past the end.
-    EXPECT_EQ(reader.Value(1, L"symlink"), L"a");
+    EXPECT_EQ(ListValue(reader, 1, L"symlink"), L"a");
     EXPECT_FALSE(reader.IsElement(4));
-    EXPECT_EQ(reader.Value(4, L"symlink"), std::nullopt);
+    EXPECT_EQ(ListValue(reader, 4, L"symlink"), std::nullopt);
 }
 
 TEST_F(LinkListTest, AReaderOpenedAgainReadsOnlyTheNewList) {
     LinkListReader reader;
     ASSERT_TRUE(reader.Open(Session(), L"<links hidden1='a'><entry symlink='first'/></links>"));
-    EXPECT_EQ(reader.Value(0, L"symlink"), L"first");
+    EXPECT_EQ(ListValue(reader, 0, L"symlink"), L"first");
     ASSERT_TRUE(reader.Open(Session(), L"<links><entry symlink='second'/></links>"));
-    EXPECT_EQ(reader.Value(0, L"symlink"), L"second");
-    EXPECT_EQ(reader.HiddenValues(), std::vector<std::wstring>{});
+    EXPECT_EQ(ListValue(reader, 0, L"symlink"), L"second");
+    EXPECT_EQ(ListHiddenValues(reader), std::vector<std::wstring>{});
 }
 
 TEST_F(LinkListTest, ReaderLogsTheStepThatFailed) {

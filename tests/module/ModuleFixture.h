@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "module/LinkListReader.h"
 #include "platform/Platform.h"
 #include "platform/posix/DebugOutput.h"
 #include "platform/posix/FaultInjection.h"
@@ -60,4 +62,18 @@ inline std::wstring PropertyWriteReport(unsigned code, const std::wstring& text)
     return L"Internal call: error code: " + std::to_wstring(code) + L" (" + text +
            L"\r\n), call: MsiSetProperty( session.MsiHandle(), name.c_str(), value.c_str() ), "
            L"function:msistd::CProperty::Value, file:sources\\stdInstallLib, line:#";
+}
+
+// A loaded list's answers, each read expected to succeed.
+inline std::optional<std::wstring> ListValue(const LinkListReader& reader, long index,
+                                             const std::wstring& name) {
+    std::optional<std::wstring> value;
+    EXPECT_TRUE(reader.Value(index, name, value)) << index;
+    return value;
+}
+
+inline std::vector<std::wstring> ListHiddenValues(const LinkListReader& reader) {
+    std::vector<std::wstring> values;
+    EXPECT_TRUE(reader.HiddenValues(values));
+    return values;
 }

@@ -408,10 +408,10 @@ TEST_F(ScanTableTest, MarkupCharactersAreEscapedAndReadBackUnchanged) {
     LinkListReader reader;
     ASSERT_TRUE(reader.Open(session, xml));
     ASSERT_EQ(reader.Count(), 1);
-    EXPECT_EQ(reader.Value(0, L"symlink"), L"C:\\R&D <new> \"links\"\\it");
-    EXPECT_EQ(reader.Value(0, L"target"), L"C:\\a&b");
-    EXPECT_EQ(reader.Value(0, L"re_target"), L"1");
-    EXPECT_EQ(reader.Value(0, L"exclude"), L"x&y|<z>");
+    EXPECT_EQ(ListValue(reader, 0, L"symlink"), L"C:\\R&D <new> \"links\"\\it");
+    EXPECT_EQ(ListValue(reader, 0, L"target"), L"C:\\a&b");
+    EXPECT_EQ(ListValue(reader, 0, L"re_target"), L"1");
+    EXPECT_EQ(ListValue(reader, 0, L"exclude"), L"x&y|<z>");
 }
 
 // The debug output so far as one text: a line reaches it in pieces.

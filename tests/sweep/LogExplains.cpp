@@ -38,8 +38,11 @@ std::wstring AsLogged(const std::wstring& list) {
     LinkListReader reader;
     if (!reader.Load(list))
         return list;
+    std::vector<std::wstring> values;
+    if (!reader.HiddenValues(values))
+        return list;
     msistd::CHiddenTexts hidden;
-    for (const std::wstring& value : reader.HiddenValues())
+    for (const std::wstring& value : values)
         hidden.Add(value);
     return hidden.Empty() ? list : hidden.Masked(list);
 }

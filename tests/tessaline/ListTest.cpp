@@ -70,9 +70,12 @@ ScanLog ReadScanLog(const std::string& simulatorOutput) {
             LinkListReader reader;
             EXPECT_TRUE(reader.Open(msistd::CSession(session.MsiHandle()),
                                     line.substr(prefix.size() + 12)));
-            for (long i = 0; i < reader.Count(); ++i)
-                log.scheduled.emplace_back(*reader.Value(i, L"symlink"),
-                                           *reader.Value(i, L"target"));
+            for (long i = 0; i < reader.Count(); ++i) {
+                std::optional<std::wstring> symlink, target;
+                EXPECT_TRUE(reader.Value(i, L"symlink", symlink));
+                EXPECT_TRUE(reader.Value(i, L"target", target));
+                log.scheduled.emplace_back(*symlink, *target);
+            }
         }
         if (!inRow || line.rfind(prefix + L"Processing: ", 0) == 0)
             continue;

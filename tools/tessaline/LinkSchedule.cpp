@@ -16,7 +16,8 @@ ScheduledLink ScheduleLink(MSIHANDLE session, const LinkTableRow& row) {
                   {link.symlink, link.target, row.reTarget, row.exclude, {}}, link.condition);
     if (linkops::IsAbsolutePath(link.symlink) &&
         linkops::FullPath(link.symlink, link.symlinkFullPath) && !link.target.empty())
-        linkops::FullTargetPath(link.symlinkFullPath, link.target, link.targetFullPath);
+        if (!linkops::FullTargetPath(link.symlinkFullPath, link.target, link.targetFullPath))
+            link.targetFullPath.clear();  // not known: nothing is shown for it
     return link;
 }
 
