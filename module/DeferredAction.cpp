@@ -13,6 +13,8 @@
 #include "sources/stdInstallLib/Property.h"
 #include "sources/stdInstallLib/SystemMessageText.h"
 
+namespace actions {
+
 namespace {
 
 // Children are numbered from 1 in the lines that name them.
@@ -235,3 +237,5 @@ void RunDeferredAction(msistd::CSession& session, const DeferredActionKind& kind
     }
     WalkInScript(reader, kind, *settings, session);
 }
+
+}  // namespace actions

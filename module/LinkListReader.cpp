@@ -2,6 +2,8 @@
 
 #include "module/LinkListDocument.h"
 
+namespace actions {
+
 bool LinkListReader::Open(const msistd::CSession& session, std::wstring_view text) {
     if (Load(text))
         return true;
@@ -84,3 +86,5 @@ const xmldom::Node& LinkListReader::Child(long index) const {
     }
     return child;
 }
+
+}  // namespace actions

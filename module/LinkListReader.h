@@ -11,6 +11,8 @@
 #include "platform/xml/XmlDom.h"
 #include "sources/stdInstallLib/Session.h"
 
+namespace actions {
+
 class LinkListReader {
 public:
     LinkListReader() = default;
@@ -70,3 +72,5 @@ private:
     mutable long childIndex = -1;
     mutable xmldom::Node child;
 };
+
+}  // namespace actions

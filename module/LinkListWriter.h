@@ -10,6 +10,8 @@
 #include "platform/xml/XmlDom.h"
 #include "sources/stdInstallLib/Session.h"
 
+namespace actions {
+
 // The properties Publish writes, in that order: a deferred action gets the
 // list only under one of these names.
 const std::array<const wchar_t*, 7>& PublishedProperties();
@@ -57,3 +59,5 @@ private:
     std::vector<std::wstring> hiddenValues;
     std::vector<bool> hiddenValueHeld;  // by an added entry, one for each value
 };
+
+}  // namespace actions

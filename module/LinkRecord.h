@@ -11,6 +11,8 @@
 #include "linkops/ChangeContext.h"
 #include "sources/stdInstallLib/Session.h"
 
+namespace actions {
+
 struct RememberedLink {
     std::wstring path;    // the link
     std::wstring target;  // what it was made to point at, as it was made
@@ -56,3 +58,5 @@ private:
     std::string loaded;  // the file's content as read
     Links links;
 };
+
+}  // namespace actions

@@ -6,6 +6,8 @@
 #include "module/LinkListReader.h"
 #include "module/LinkListWriter.h"
 
+namespace actions {
+
 namespace {
 
 // The root's attributes, in the order they are written.
@@ -122,3 +124,5 @@ bool SameGuid(const std::wstring& a, const std::wstring& b) {
             return false;
     return true;
 }
+
+}  // namespace actions

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace actions {
+
 class LinkListReader;
 class LinkListWriter;
 
@@ -66,3 +68,5 @@ bool SameGuid(const std::wstring& a, const std::wstring& b);
 // The separator of the folders in one attribute: a character no Windows
 // path holds.
 inline constexpr wchar_t FolderSeparator = L'|';
+
+}  // namespace actions

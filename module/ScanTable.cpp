@@ -17,6 +17,8 @@
 #include "sources/stdInstallLib/Record.h"
 #include "sources/stdInstallLib/View.h"
 
+namespace actions {
+
 namespace {
 
 // Two blanks before Exclude_: the query text is logged as it stands.
@@ -171,6 +173,8 @@ void ScanLinkTable(msistd::CSession& session) {
 
 }  // namespace
 
+}  // namespace actions
+
 UINT WINAPI ScanTable(MSIHANDLE install) {
-    return RunAction(install, L"Tessaline:ScanTable: ", ScanLinkTable);
+    return actions::RunAction(install, L"Tessaline:ScanTable: ", actions::ScanLinkTable);
 }

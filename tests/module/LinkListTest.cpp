@@ -29,13 +29,13 @@ protected:
     MSIHANDLE handle = 0;
 };
 
-const LinkEntry First = {L"C:\\one", L"C:\\a", L"1", L"x|y", L""};
-const LinkEntry Second = {L"C:\\two", L"C:\\b", L"", L"", L""};
+const actions::LinkEntry First = {L"C:\\one", L"C:\\a", L"1", L"x|y", L""};
+const actions::LinkEntry Second = {L"C:\\two", L"C:\\b", L"", L"", L""};
 const wchar_t* const SecondXml =
     L"<entry symlink=\"C:\\two\" target=\"C:\\b\" re_target=\"\" exclude=\"\"/>";
 
 TEST_F(LinkListTest, PublishWritesTheSameTextIntoSevenProperties) {
-    LinkListWriter writer;
+    actions::LinkListWriter writer;
     ASSERT_TRUE(writer.Create(Session()));
     ASSERT_TRUE(writer.Add(First));
     ASSERT_TRUE(writer.Add(Second));
@@ -69,7 +69,7 @@ TEST_F(LinkListTest, FailedAddLeavesTheListUnchanged) {
     for (const auto& fault : faults) {
         const char* call = fault.call;
         standin::ClearInstallerLog(handle);
-        LinkListWriter writer;
+        actions::LinkListWriter writer;
         ASSERT_TRUE(writer.Create(Session()));
         standin::InjectFault(call, fault.nth, 0);
         EXPECT_FALSE(writer.Add(First)) << call;
@@ -82,7 +82,7 @@ TEST_F(LinkListTest, FailedAddLeavesTheListUnchanged) {
 }
 
 TEST_F(LinkListTest, TextThatCannotBeHadIsNotPublished) {
-    LinkListWriter writer;
+    actions::LinkListWriter writer;
     ASSERT_TRUE(writer.Create(Session()));
     ASSERT_TRUE(writer.Add(First));
     standin::InjectFault("IXMLDOMNode::get_xml", 1, 0);
@@ -93,7 +93,7 @@ TEST_F(LinkListTest, TextThatCannotBeHadIsNotPublished) {
 
 TEST_F(LinkListTest, WriterWithoutItsElementIsNotCreated) {
     standin::InjectFault("IXMLDOMDocument::createElement", 1, 0);
-    LinkListWriter writer;
+    actions::LinkListWriter writer;
     EXPECT_FALSE(writer.Create(Session()));
     EXPECT_EQ(Log(), (Lines{L"Failed: failed to create the links element of the XML document"}));
 }
@@ -103,7 +103,7 @@ TEST_F(LinkListTest, WriterWithoutItsElementIsNotCreated) {
 // cannot be written, nothing is published: the deferred actions would log
 // them.
 TEST_F(LinkListTest, HiddenValuesTheEntriesHoldTravelWithTheList) {
-    LinkListWriter writer;
+    actions::LinkListWriter writer;
     ASSERT_TRUE(writer.Create(Session()));
     writer.CarryHiddenValues({L"p@ss", L"b", L"R&D", L"one"});
     ASSERT_TRUE(writer.Add({L"C:\\one", L"C:\\R&D", L"", L"", L""}));
@@ -115,7 +115,7 @@ TEST_F(LinkListTest, HiddenValuesTheEntriesHoldTravelWithTheList) {
         std::wstring(SecondXml) + L"</links>";
     EXPECT_EQ(Property(L"CreateSymbolicLinks"), xml);
 
-    LinkListReader reader;
+    actions::LinkListReader reader;
     ASSERT_TRUE(reader.Open(Session(), xml));
     EXPECT_EQ(ListHiddenValues(reader), (std::vector<std::wstring>{L"b", L"R&D", L"one"}));
     ASSERT_TRUE(reader.Open(Session(), L"<links><entry/></links>"));
@@ -125,7 +125,7 @@ TEST_F(LinkListTest, HiddenValuesTheEntriesHoldTravelWithTheList) {
                              "IXMLDOMNamedNodeMap::setNamedItem"}) {
         standin::ClearInstallerLog(handle);
         MsiSetPropertyW(handle, L"CreateSymbolicLinks", L"");
-        LinkListWriter failing;
+        actions::LinkListWriter failing;
         ASSERT_TRUE(failing.Create(Session()));
         failing.CarryHiddenValues({L"one"});
         ASSERT_TRUE(failing.Add(First));
@@ -139,7 +139,7 @@ TEST_F(LinkListTest, HiddenValuesTheEntriesHoldTravelWithTheList) {
 }
 
 TEST_F(LinkListTest, ReaderAnswersForEveryKindOfChild) {
-    LinkListReader reader;
+    actions::LinkListReader reader;
     ASSERT_TRUE(
         reader.Open(Session(), L"<r>\n <!--c-->\n <e symlink='a' target=''/>\n text <x/>\n</r>"));
     EXPECT_EQ(Log(), Lines{});
@@ -161,7 +161,7 @@ TEST_F(LinkListTest, ReaderAnswersForEveryKindOfChild) {
 }
 
 TEST_F(LinkListTest, AReaderOpenedAgainReadsOnlyTheNewList) {
-    LinkListReader reader;
+    actions::LinkListReader reader;
     ASSERT_TRUE(reader.Open(Session(), L"<links hidden1='a'><entry symlink='first'/></links>"));
     EXPECT_EQ(ListValue(reader, 0, L"symlink"), L"first");
     ASSERT_TRUE(reader.Open(Session(), L"<links><entry symlink='second'/></links>"));
@@ -186,7 +186,7 @@ TEST_F(LinkListTest, ReaderLogsTheStepThatFailed) {
         standin::ClearInstallerLog(handle);
         if (c.fault)
             standin::InjectFault(c.fault, 1, ERROR_ACCESS_DENIED);
-        LinkListReader reader;
+        actions::LinkListReader reader;
         EXPECT_FALSE(reader.Open(Session(), c.text)) << c.text;
         EXPECT_EQ(Log(), c.log) << c.text;
         standin::ClearFaults();

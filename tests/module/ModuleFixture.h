@@ -65,14 +65,14 @@ inline std::wstring PropertyWriteReport(unsigned code, const std::wstring& text)
 }
 
 // A loaded list's answers, each read expected to succeed.
-inline std::optional<std::wstring> ListValue(const LinkListReader& reader, long index,
+inline std::optional<std::wstring> ListValue(const actions::LinkListReader& reader, long index,
                                              const std::wstring& name) {
     std::optional<std::wstring> value;
     EXPECT_TRUE(reader.Value(index, name, value)) << index;
     return value;
 }
 
-inline std::vector<std::wstring> ListHiddenValues(const LinkListReader& reader) {
+inline std::vector<std::wstring> ListHiddenValues(const actions::LinkListReader& reader) {
     std::vector<std::wstring> values;
     EXPECT_TRUE(reader.HiddenValues(values));
     return values;

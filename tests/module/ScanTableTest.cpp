@@ -405,7 +405,7 @@ TEST_F(ScanTableTest, MarkupCharactersAreEscapedAndReadBackUnchanged) {
 
     SessionHandle reading(standin::CreateDeferredSession(xml));
     msistd::CSession session(reading.Get());
-    LinkListReader reader;
+    actions::LinkListReader reader;
     ASSERT_TRUE(reader.Open(session, xml));
     ASSERT_EQ(reader.Count(), 1);
     EXPECT_EQ(ListValue(reader, 0, L"symlink"), L"C:\\R&D <new> \"links\"\\it");

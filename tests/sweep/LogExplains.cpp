@@ -35,7 +35,7 @@ Lines Section(const Lines& log, const std::wstring& prefix, const ListEntry& ent
 // A published list as its log line shows it: the hidden values it carries
 // masked.
 std::wstring AsLogged(const std::wstring& list) {
-    LinkListReader reader;
+    actions::LinkListReader reader;
     if (!reader.Load(list))
         return list;
     std::vector<std::wstring> values;

@@ -139,7 +139,7 @@ public:
 
 private:
     std::wstring Formatted(const std::wstring& raw) const {
-        return CollapseBackslashes(package::FormatText(session_, raw));
+        return actions::CollapseBackslashes(package::FormatText(session_, raw));
     }
 
     // The names after the volume root: characters Windows refuses, names or
