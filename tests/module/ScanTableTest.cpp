@@ -11,7 +11,7 @@
 #include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/Session.h"
 #include "tools/package/StandardTables.h"
-#include "tools/tessaline/LinkTableDeclaration.h"
+#include "module/LinkTableDeclaration.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ public:
         std::vector<std::string> sql = {
             "CREATE TABLE `Other` (`Key` CHAR(8) NOT NULL PRIMARY KEY `Key`)"};
         if (withTable) {
-            sql.push_back(tessaline::CreateLinkTableSql(tessaline::LinkTableForm::AnyText));
+            sql.push_back(actions::CreateLinkTableSql(actions::LinkTableForm::AnyText));
         }
         for (size_t i = 0; i < rows.size(); ++i) {
             const Row& row = rows[i];
@@ -82,7 +82,7 @@ public:
                                                 : i < 100 ? "0"
                                                           : "") +
                                     std::to_string(i);
-            sql.push_back(tessaline::InsertLinkRowSql(
+            sql.push_back(actions::InsertLinkRowSql(
                 {key, row.symlink, row.target, row.condition, row.reTarget, row.exclude}));
         }
         sql.insert(sql.end(), extra.begin(), extra.end());
@@ -131,6 +131,22 @@ Lines PublishedAs(const std::wstring& text) {
 }
 
 class ScanTableTest : public ModuleTest {};
+
+// The query ScanTable logs and runs reads the declared columns after the
+// key, in their order, from the declared table: the rows `add` writes and
+// `check` holds are the rows the action reads.
+TEST(ScanQuery, ReadsTheDeclaredColumnsInTheirOrder) {
+    std::wstring expected = L"select ";
+    const std::vector<actions::TableColumn>& columns = actions::TableColumns();
+    ASSERT_EQ(columns.size(), 1u + actions::ExcludeField);
+    for (size_t field = actions::SymlinkField; field <= actions::ExcludeField; ++field)
+        expected += std::wstring(field == actions::SymlinkField   ? L""
+                                 : field == actions::ExcludeField ? L",  "
+                                                                  : L", ") +
+                    columns[field].name;
+    expected += L" from " + std::wstring(actions::kTableName);
+    EXPECT_EQ(actions::kScanQuery, expected);
+}
 
 TEST_F(ScanTableTest, EmptyTableSchedulesNothing) {
     Package package({});

@@ -11,7 +11,7 @@
 #include "platform/posix/InstallerStandIn.h"
 #include "platform/posix/WideText.h"
 #include "tests/support/SessionReading.h"
-#include "tools/tessaline/LinkTableDeclaration.h"
+#include "module/LinkTableDeclaration.h"
 
 namespace robustness {
 
@@ -31,13 +31,12 @@ ActionRun RobustnessTest::RunScanTable(
     const std::vector<Row>& rows,
     const std::vector<std::pair<std::wstring, std::wstring>>& properties,
     std::string* error) const {
-    std::vector<std::string> sql = {
-        tessaline::CreateLinkTableSql(tessaline::LinkTableForm::AnyText)};
+    std::vector<std::string> sql = {actions::CreateLinkTableSql(actions::LinkTableForm::AnyText)};
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         sql.push_back(
-            tessaline::InsertLinkRowSql({"row" + std::to_string(100 + i), row.symlink, row.target,
-                                         row.condition, row.reTarget, row.exclude}));
+            actions::InsertLinkRowSql({"row" + std::to_string(100 + i), row.symlink, row.target,
+                                       row.condition, row.reTarget, row.exclude}));
     }
     ActionRun run;
     std::string reason;

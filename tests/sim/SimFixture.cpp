@@ -12,7 +12,7 @@
 #include "platform/posix/InstallerStandIn.h"
 #include "tools/package/StandardTables.h"
 #include "tools/tessaline-sim/Simulator.h"
-#include "tools/tessaline/LinkTableDeclaration.h"
+#include "module/LinkTableDeclaration.h"
 
 namespace simtest {
 namespace fs = std::filesystem;
@@ -90,7 +90,7 @@ std::vector<std::string> PackageSpec::Sql() const {
         package::CreateTableSql(package::kPropertyTable),
         package::CreateTableSql(package::kDirectoryTable),
         package::CreateTableSql(package::kCustomActionTable),
-        tessaline::CreateLinkTableSql(),
+        actions::CreateLinkTableSql(),
         package::CreateTableSql(package::kComponentTable),
         package::CreateTableSql(package::kFileTable),
         package::CreateTableSql(package::kMediaTable),

@@ -5,7 +5,7 @@
 #include "module/Actions.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
-#include "tools/tessaline/LinkTableDeclaration.h"
+#include "module/LinkTableDeclaration.h"
 
 namespace sweep {
 
@@ -241,9 +241,9 @@ const DeferredScenario& ReTargetLinksScenario() {
 
 Scenario ScanTableRun() {
     return []() {
-        using tessaline::InsertLinkRowSql;
+        using actions::InsertLinkRowSql;
         const std::vector<std::string> sql = {
-            tessaline::CreateLinkTableSql(tessaline::LinkTableForm::AnyText),
+            actions::CreateLinkTableSql(actions::LinkTableForm::AnyText),
             InsertLinkRowSql({"row1", "[INSTALLDIR]link1", "[INSTALLDIR]\\\\target1",
                               "INSTALLME = 1", "1", "beta|old"}),
             InsertLinkRowSql({"row2", "C:\\\\\\\\links\\\\two", "C:\\\\apps\\\\two", "", "", ""}),

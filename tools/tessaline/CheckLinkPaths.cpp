@@ -5,7 +5,7 @@
 #include <set>
 
 #include "DllChoice.h"
-#include "LinkTableDeclaration.h"
+#include "Recipe.h"
 #include "RowReferences.h"
 #include "linkops/PathHelpers.h"
 #include "module/CollapseBackslashes.h"
