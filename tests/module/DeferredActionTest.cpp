@@ -8,6 +8,7 @@
 
 #include "ModuleFixture.h"
 #include "module/Actions.h"
+#include "tests/support/LinkListText.h"
 
 namespace {
 
@@ -72,11 +73,9 @@ TEST_F(DeferredActionTest, CreateLinksGoesOnAfterAFailingEntry) {
     MakeDirectory("data");
     MakeFile("file.txt");
     const std::wstring data =
-        L"<links>"
-        L"<entry symlink=\"C:\\links\\one\" target=\"C:\\data\" re_target=\"\" exclude=\"\"/>"
-        L"<entry symlink=\"C:\\links\\two\" target=\"C:\\missing\" re_target=\"\" exclude=\"\"/>"
-        L"<entry symlink=\"C:\\links\\three.txt\" target=\"C:\\file.txt\" re_target=\"\" exclude=\"\"/>"
-        L"</links>";
+        testsupport::LinkListText({{L"C:\\links\\one", L"C:\\data"},
+                                   {L"C:\\links\\two", L"C:\\missing"},
+                                   {L"C:\\links\\three.txt", L"C:\\file.txt"}});
     EXPECT_EQ(Run(CreateLinks, data),
               (Lines{Create(L"Starting..."), Create(L"Processing data: "), Create(data),
                      Create(L"Processing: symlink = C:\\links\\one, target = C:\\data"),
@@ -136,11 +135,11 @@ TEST_F(DeferredActionTest, AnElevatedActionDoesNotFollowALinkAUserMade) {
     const std::wstring create =
         L"<links><entry symlink=\"C:\\ProgramData\\Vendor\\app\" target=\"C:\\data\"/></links>";
     const std::wstring remove =
-        L"<links><entry symlink=\"C:\\ProgramData\\Vendor\\sub\\old\" "
-        L"target=\"C:\\gone\" re_target=\"\" exclude=\"\"/></links>";
+        testsupport::LinkListText({{L"C:\\ProgramData\\Vendor\\sub\\old", L"C:\\gone"}});
     const std::wstring refusal =
-        L"Error: Not following C:\\ProgramData\\Vendor: a link or junction owned by "
-        L"S-1-5-21-1004336348-1177238915-682003330-1001, not by SYSTEM, Administrators or TrustedInstaller";
+        L"Error: Not following C:\\ProgramData\\Vendor: a link or junction owned by " +
+        standin::FromUtf8(standin::kOrdinaryUserSid) +
+        L", not by SYSTEM, Administrators or TrustedInstaller";
     EXPECT_EQ(
         Run(CreateLinks, create),
         (Lines{Create(L"Starting..."), Create(L"Processing data: "), Create(create),
@@ -189,13 +188,11 @@ TEST_F(DeferredActionTest, RemoveLinksKeepsLinksWhoseTargetDirectoryExists) {
     ASSERT_EQ(LinkTarget("links/deep/gone"), Posix("gone"));
 
     const std::wstring data =
-        L"<links>"
-        L"<entry symlink=\"C:\\links\\kept\" target=\"C:\\data\" re_target=\"1\" exclude=\"a|b\"/>"
-        L"<entry symlink=\"C:\\real\" target=\"C:\\gone\" re_target=\"\" exclude=\"\"/>"
-        L"<entry symlink=\"C:\\links\\deep\\gone\" target=\"C:\\gone\" re_target=\"\" exclude=\"\"/>"
-        L"<entry symlink=\"C:\\keep\\file\" target=\"C:\\file.txt\" re_target=\"\" exclude=\"\"/>"
-        L"<entry symlink=\"C:\\nothing\" target=\"C:\\gone\" re_target=\"\" exclude=\"\"/>"
-        L"</links>";
+        testsupport::LinkListText({{L"C:\\links\\kept", L"C:\\data", L"1", L"a|b"},
+                                   {L"C:\\real", L"C:\\gone"},
+                                   {L"C:\\links\\deep\\gone", L"C:\\gone"},
+                                   {L"C:\\keep\\file", L"C:\\file.txt"},
+                                   {L"C:\\nothing", L"C:\\gone"}});
     MakeFile("real");
     EXPECT_EQ(
         Run(RemoveLinks, data),
@@ -239,8 +236,7 @@ TEST_F(DeferredActionTest, ATargetThatCannotBeReadKeepsItsLink) {
     Run(CreateLinks,
         L"<links><entry symlink=\"C:\\current\" target=\"C:\\apps\\app 1.0\"/></links>");
     const std::wstring data =
-        L"<links><entry symlink=\"C:\\current\" target=\"C:\\apps\\app 1.0\" "
-        L"re_target=\"1\" exclude=\"\"/></links>";
+        testsupport::LinkListText({{L"C:\\current", L"C:\\apps\\app 1.0", L"1"}});
     const struct {
         Action action;
         const wchar_t* prefix;
@@ -269,8 +265,7 @@ TEST_F(DeferredActionTest, RemoveLinksReadsARelativeTargetFromTheLinksDirectory)
     MakeDirectory("apps/app");
     MakeDirectory("links");
     const std::wstring data =
-        L"<links><entry symlink=\"C:\\links\\current\" target=\"..\\apps\\app\" "
-        L"re_target=\"\" exclude=\"\"/></links>";
+        testsupport::LinkListText({{L"C:\\links\\current", L"..\\apps\\app"}});
     Run(CreateLinks, data);
     ASSERT_EQ(LinkTarget("links/current"), "../apps/app");
     EXPECT_EQ(Run(RemoveLinks, data).back(), Remove(L"Target Directory exists: ..\\apps\\app"));
@@ -289,13 +284,9 @@ TEST_F(DeferredActionTest, RemoveLinksRemovesEachLinkWhereItsFullPathLeads) {
     ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\links\\second", L"C:\\apps\\gone", 1));
     ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\links\\third", L"C:\\apps\\gone", 1));
     const std::wstring data =
-        L"<links>"
-        L"<entry symlink=\"C:\\links\\sub\\first\" target=\"C:\\apps\\gone\" re_target=\"\" exclude=\"\"/>"
-        L"<entry symlink=\"C:\\links\\sub\\..\\second\" target=\"C:\\apps\\gone\" re_target=\"\" "
-        L"exclude=\"\"/>"
-        L"<entry symlink=\"C:\\links\\nothere\\..\\third\" target=\"C:\\apps\\gone\" re_target=\"\" "
-        L"exclude=\"\"/>"
-        L"</links>";
+        testsupport::LinkListText({{L"C:\\links\\sub\\first", L"C:\\apps\\gone"},
+                                   {L"C:\\links\\sub\\..\\second", L"C:\\apps\\gone"},
+                                   {L"C:\\links\\nothere\\..\\third", L"C:\\apps\\gone"}});
     const Lines log = Run(RemoveLinks, data);
     const Lines second = {
         Remove(L"Processing: symlink = C:\\links\\sub\\..\\second, target = C:\\apps\\gone, "
@@ -320,9 +311,8 @@ TEST_F(DeferredActionTest, LinksOnAShareAreMadeReTargetedAndRemoved) {
     MakeDirectory("share/Apps/App 1.2");
     MakeDirectory("share/Apps/App 1.3");
     ASSERT_TRUE(standin::MapShare(L"\\\\server\\apps", Posix("share")));
-    const std::wstring data =
-        L"<links><entry symlink=\"\\\\server\\apps\\current\" target=\"\\\\server\\apps\\Apps\\App 1.2\" "
-        L"re_target=\"1\" exclude=\"\"/></links>";
+    const std::wstring data = testsupport::LinkListText(
+        {{L"\\\\server\\apps\\current", L"\\\\server\\apps\\Apps\\App 1.2", L"1"}});
     EXPECT_EQ(Run(CreateLinks, data).back(), Create(L"Success: link is created"));
     ASSERT_EQ(rmdir(Posix("share/Apps/App 1.2").c_str()), 0);
     SessionHandle reTarget(standin::CreateDeferredSession(data));
@@ -342,12 +332,9 @@ TEST_F(DeferredActionTest, LinksOnAShareAreMadeReTargetedAndRemoved) {
 // cannot be read, and nothing after it is changed.
 TEST_F(DeferredActionTest, AnAttributeTheDocumentCannotGiveEndsTheWalk) {
     MakeDirectory("data");
-    const std::wstring data =
-        L"<links hidden1=\"p@ss\">"
-        L"<entry symlink=\"C:\\links\\one\" target=\"C:\\data\" re_target=\"\" exclude=\"\"/>"
-        L"<entry symlink=\"C:\\links\\p@ss\" target=\"C:\\data\" re_target=\"\" "
-        L"exclude=\"\"/>"
-        L"</links>";
+    const std::wstring data = testsupport::LinkListText(
+        {{L"C:\\links\\one", L"C:\\data"}, {L"C:\\links\\p@ss", L"C:\\data"}},
+        L"<links hidden1=\"p@ss\">");
     const Lines clean = Run(CreateLinks, data);
     ASSERT_EQ(clean.size(), 11u);
     const std::wstring shownData = clean[2];

@@ -17,9 +17,11 @@
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
+#include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/CallCheck.h"
 #include "tests/support/DriveTest.h"
 #include "tests/support/SessionReading.h"
+#include "tests/support/UserOwnedLink.h"
 
 using Lines = std::vector<std::wstring>;
 
@@ -28,8 +30,7 @@ protected:
     // A directory link at `relative` to `target` (both under C:), owned by
     // an ordinary user, as one who may create folders there could make it.
     void MakeUserOwnedLink(const std::string& relative, const std::string& target) const {
-        ASSERT_EQ(symlink((Posix(target) + "/").c_str(), Posix(relative).c_str()), 0) << relative;
-        ASSERT_TRUE(standin::SetOwner(Posix(relative), standin::kOrdinaryUserSid));
+        ASSERT_TRUE(testsupport::MakeUserOwnedLink(Posix(relative), Posix(target))) << relative;
     }
     // Where the link at `relative` points, as a POSIX path; empty for no link.
     std::string LinkTarget(const std::string& relative) const {

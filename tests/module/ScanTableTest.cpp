@@ -10,8 +10,8 @@
 #include "module/LinkListReader.h"
 #include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/Session.h"
+#include "tests/support/LinkTablePackage.h"
 #include "tools/package/StandardTables.h"
-#include "module/LinkTableDeclaration.h"
 
 namespace {
 
@@ -57,10 +57,7 @@ std::wstring Line(const std::wstring& text) {
     return Prefix + text;
 }
 
-// One row of the Tessaline table, as written in the package (UTF-8).
-struct Row {
-    std::string symlink, target, condition, reTarget, exclude;
-};
+using Row = testsupport::LinkRow;
 
 // A package whose Tessaline table holds `rows` in this order, and an
 // immediate session over it; both closed when the owner goes.
@@ -72,26 +69,16 @@ public:
         std::vector<std::string> sql = {
             "CREATE TABLE `Other` (`Key` CHAR(8) NOT NULL PRIMARY KEY `Key`)"};
         if (withTable) {
-            sql.push_back(actions::CreateLinkTableSql(actions::LinkTableForm::AnyText));
-        }
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const Row& row = rows[i];
-            // Keys that sort as the rows are given.
-            const std::string key = "row" +
-                                    std::string(i < 10    ? "00"
-                                                : i < 100 ? "0"
-                                                          : "") +
-                                    std::to_string(i);
-            sql.push_back(actions::InsertLinkRowSql(
-                {key, row.symlink, row.target, row.condition, row.reTarget, row.exclude}));
+            const std::vector<std::string> table = testsupport::LinkTableSql(rows);
+            sql.insert(sql.end(), table.begin(), table.end());
         }
         sql.insert(sql.end(), extra.begin(), extra.end());
         std::string error;
-        database = standin::CreateDatabase(sql, &error);
+        const testsupport::PackageHandles package = testsupport::MakePackage(sql, &error);
+        database = package.database;
+        session = package.session;
         EXPECT_NE(database, 0u) << error;
-        session = standin::CreateSession(database);
         EXPECT_NE(session, 0u);
-        SetProperty(L"INSTALLME", L"1");
     }
     ~Package() {
         MsiCloseHandle(session);
