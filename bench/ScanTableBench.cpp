@@ -18,7 +18,7 @@
 #include "platform/posix/DebugOutput.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
-#include "tools/tessaline/LinkTableDeclaration.h"
+#include "module/LinkTableDeclaration.h"
 
 namespace bench {
 
@@ -36,12 +36,11 @@ const char* const Conditions[] = {
 
 // Writes a package whose Tessaline table holds `rows` rows; answers its path.
 std::string WriteTablePackage(size_t rows) {
-    std::vector<std::string> sql = {
-        tessaline::CreateLinkTableSql(tessaline::LinkTableForm::AnyText)};
+    std::vector<std::string> sql = {actions::CreateLinkTableSql(actions::LinkTableForm::AnyText)};
     sql.reserve(rows + 1);
     for (size_t i = 0; i < rows; ++i) {
         const std::string n = std::to_string(i);
-        sql.push_back(tessaline::InsertLinkRowSql(
+        sql.push_back(actions::InsertLinkRowSql(
             {"Link" + n,
              "[LINKDIR]links\\group " + std::to_string(i % 100) + "\\[ProductName] " + n,
              "[INSTALLDIR]App " + std::to_string(i % 7) + ".0\\bin", Conditions[i % 4],

@@ -57,10 +57,10 @@ void CheckCollapse(const std::wstring& text) {
             continue;
         expected.push_back(text[i]);
     }
-    const std::wstring collapsed = CollapseBackslashes(text);
+    const std::wstring collapsed = actions::CollapseBackslashes(text);
     Require(collapsed == expected);
     Require(collapsed.find(L"\\\\", 1) == std::wstring::npos);
-    Require(CollapseBackslashes(collapsed) == collapsed);
+    Require(actions::CollapseBackslashes(collapsed) == collapsed);
 }
 
 }  // namespace

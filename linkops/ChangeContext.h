@@ -30,13 +30,13 @@ struct ChangeContext {
     // Writes `entry` into the journal, when there is one, before the change
     // it announces is made. False, with a line that says why, when it could
     // not be written: the change must then not be made.
-    bool Announce(const JournalEntry& entry) const;
+    [[nodiscard]] bool Announce(const JournalEntry& entry) const;
 
     // Announces `entry`, a change to the link at `entry.path`, with the
     // target and kind that link has now, read from the link itself, so that
     // a rollback can check it or make it again. False, with a line that says
     // why, when they cannot be read: the link must then be left as it is.
-    bool AnnounceLinkChange(JournalEntry entry) const;
+    [[nodiscard]] bool AnnounceLinkChange(JournalEntry entry) const;
 
     const msistd::CSession& session;
     RunJournal* journal = nullptr;  // none: nothing is journaled

@@ -13,7 +13,7 @@ namespace linkops {
 // Reads the whole file at `path` into `content`. False when it cannot be
 // opened or read; the thread's last error says why (ERROR_FILE_NOT_FOUND
 // when there is no file).
-bool ReadDataFile(const std::wstring& path, std::string& content);
+[[nodiscard]] bool ReadDataFile(const std::wstring& path, std::string& content);
 
 // A file written at its end, each write flushed.
 class AppendedFile {
@@ -28,12 +28,12 @@ public:
     };
     // False, the last error saying why, when the file cannot be had, or
     // this one holds a file already.
-    bool Open(const std::wstring& path, Mode mode);
+    [[nodiscard]] bool Open(const std::wstring& path, Mode mode);
     bool IsOpen() const { return file.Valid(); }
 
     // Writes `bytes` at the end and flushes them. False, the last error
     // saying why, when either fails.
-    bool Append(const std::string& bytes);
+    [[nodiscard]] bool Append(const std::string& bytes);
 
 private:
     msistd::FileHandle file;
@@ -42,6 +42,6 @@ private:
 // Puts `content` at `path` in one step: written and flushed under a name of
 // its own beside it, then renamed over whatever file was at `path`. False,
 // the last error saying why, with the file at `path` as it was.
-bool ReplaceDataFile(const std::wstring& path, const std::string& content);
+[[nodiscard]] bool ReplaceDataFile(const std::wstring& path, const std::string& content);
 
 }  // namespace linkops

@@ -15,7 +15,7 @@ namespace linkops {
 // when given, the topmost first. `beforeMaking`, when given, is told each
 // level before it is made; when it answers false, that level is not made
 // and the chain ends there (false). Logs nothing.
-bool CreateDirectoryChain(
+[[nodiscard]] bool CreateDirectoryChain(
     const std::wstring& path, std::vector<std::wstring>* made = nullptr,
     const std::function<bool(const std::wstring& level)>& beforeMaking = nullptr);
 

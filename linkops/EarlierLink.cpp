@@ -30,7 +30,10 @@ EarlierLink::~EarlierLink() {
     // through.
     try {
         const msistd::KeptLastError keptError;
-        kept.Rename(linkPath);
+        // The one rename whose answer is not needed: unwinding, nothing may
+        // be logged, and the kept link's announcement in the journal names
+        // it for a rollback whether or not it goes back now.
+        (void)kept.Rename(linkPath);
     } catch (...) {
     }
 }

@@ -31,7 +31,7 @@ public:
     // Renames the link at `linkPath` (a full path) to a free name beside it,
     // journaled first with its target and kind. False, with the link where
     // it was, when it cannot be moved (or journaled).
-    bool MoveAside(const std::wstring& linkPath, ChangeContext& context);
+    [[nodiscard]] bool MoveAside(const std::wstring& linkPath, ChangeContext& context);
 
     // The new link stands: the earlier one, under its kept name, is removed.
     void Discard(ChangeContext& context);

@@ -26,7 +26,7 @@ public:
 
     // Opens the entry at `fullPath`, closing any entry held before. False,
     // with the thread's last error, when it cannot be opened.
-    bool Open(const std::wstring& fullPath);
+    [[nodiscard]] bool Open(const std::wstring& fullPath);
     bool IsOpen() const { return handle.Valid(); }
     // Lets the entry go; the thread's last error is kept.
     void Close();
@@ -42,13 +42,13 @@ public:
 
     // Deletes the entry (FileDispositionInfo): it goes when the handle
     // closes. A directory that holds anything refuses (ERROR_DIR_NOT_EMPTY).
-    bool Delete();
+    [[nodiscard]] bool Delete();
     // Renames the entry to `fullPath`, never over anything there
     // (FileRenameInfo, ReplaceIfExists false).
-    bool Rename(const std::wstring& fullPath);
+    [[nodiscard]] bool Rename(const std::wstring& fullPath);
 
 private:
-    bool ReadAttributes(FILE_ATTRIBUTE_TAG_INFO& info);
+    [[nodiscard]] bool ReadAttributes(FILE_ATTRIBUTE_TAG_INFO& info);
 
     msistd::FileHandle handle;
 };

@@ -82,7 +82,9 @@ void UndoLinkRemoved(const JournalEntry& removed, ChangeContext& context) {
         return;
     }
     session.Log(UndoLinkRemovedLine + removed.path);
-    LoggedChange(L"CreateSymbolicLink", session, [&] {
+    // A rollback goes on whatever one step ends in; the return-code line
+    // says how this one ended.
+    (void)LoggedChange(L"CreateSymbolicLink", session, [&] {
         return CallCreateSymbolicLink(SystemPath(removed.path), removed.target,
                                       removed.directoryLink ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
     });
@@ -94,8 +96,10 @@ void UndoDirectoryRemoved(const JournalEntry& removed, ChangeContext& context) {
     if (!Free(removed.path) || !check.Allows(removed.path))
         return;
     session.Log(L"Rollback: making again the directory this run removed: " + removed.path);
-    LoggedChange(L"CreateDirectory", session,
-                 [&] { return CreateDirectoryW(SystemPath(removed.path).c_str(), nullptr) != 0; });
+    // As above: the return-code line is all a rollback does with the answer.
+    (void)LoggedChange(L"CreateDirectory", session, [&] {
+        return CreateDirectoryW(SystemPath(removed.path).c_str(), nullptr) != 0;
+    });
 }
 
 void UndoRecordReplaced(const JournalEntry& replaced, ChangeContext& context) {

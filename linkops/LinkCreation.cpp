@@ -92,7 +92,10 @@ CreationResult CreateLink(const std::wstring& linkPath, const std::wstring& targ
     const std::wstring parent = ParentPath(StripTrailingSeparator(fullLink));
     std::vector<std::wstring> madeDirectories;
     bool journaled = true;
-    CreateDirectoryChain(parent, &madeDirectories, [&](const std::wstring& level) {
+    // Not checked here: a chain that stops short fails the link's own making,
+    // whose return-code line names the cause, and an unjournaled level shows
+    // in `journaled`.
+    (void)CreateDirectoryChain(parent, &madeDirectories, [&](const std::wstring& level) {
         JournalEntry made;
         made.kind = JournalEntry::Kind::DirectoryMade;
         made.path = level;

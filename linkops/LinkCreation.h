@@ -44,7 +44,7 @@ CreationResult CreateLink(const std::wstring& linkPath, const std::wstring& targ
 
 // The same with a context of its own: the earlier link goes once the new one
 // stands. True only when the system made the link.
-bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
-                const msistd::CSession& session);
+[[nodiscard]] bool CreateLink(const std::wstring& linkPath, const std::wstring& targetPath,
+                              const msistd::CSession& session);
 
 }  // namespace linkops

@@ -48,14 +48,14 @@ RemovalResult RemoveLinkAtFullPath(const std::wstring& fullPath, ChangeContext& 
 
 // The same with a context of its own; true when the link is gone or was
 // never there.
-bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session);
+[[nodiscard]] bool RemoveLink(const std::wstring& linkPath, const msistd::CSession& session);
 
 // Removes `directory` (a full path) when it is an empty directory that is
 // no link or junction, drive or share root, nor standard folder, and lies
 // within the context's limits, confirmed and removed through one handle and
 // journaled first; logs it. False, with nothing removed and nothing logged,
 // otherwise.
-bool RemoveEmptyDirectory(const std::wstring& directory, ChangeContext& context);
+[[nodiscard]] bool RemoveEmptyDirectory(const std::wstring& directory, ChangeContext& context);
 
 // Removes `path` (a full path) and then each parent in turn while
 // RemoveEmptyDirectory lets it go; stops silently at the first that stays.

@@ -12,7 +12,7 @@ namespace linkops {
 // point's print name). False when nothing there is a symbolic link or a
 // junction, or it cannot be read; the last error then says why
 // (ERROR_NOT_A_REPARSE_POINT for a file or directory that is none).
-bool ReadLinkTarget(const std::wstring& path, std::wstring& target);
+[[nodiscard]] bool ReadLinkTarget(const std::wstring& path, std::wstring& target);
 
 // Whether a link stands at the full path `path` and points at `target`: its print name,
 // or its substitute name less the "\??\" the system puts before an absolute

@@ -15,7 +15,8 @@ namespace linkops {
 // Makes `change` (a callable answering true when done) and logs its line;
 // answers what the change answered.
 template <typename Change>
-bool LoggedChange(const wchar_t* name, const msistd::CSession& session, Change change) {
+[[nodiscard]] bool LoggedChange(const wchar_t* name, const msistd::CSession& session,
+                                Change change) {
     SetLastError(ERROR_SUCCESS);
     const bool done = change();
     // Read at once: logging goes through the installer and may change it.

@@ -63,7 +63,7 @@ bool SamePath(const std::wstring& a, const std::wstring& b);
 // above the root, trailing periods and spaces of a name dropped; a "\\?\"
 // path as written. False, with the thread's last error, when the system
 // cannot make it full.
-bool FullPath(const std::wstring& path, std::wstring& full);
+[[nodiscard]] bool FullPath(const std::wstring& path, std::wstring& full);
 
 // The text that makes the system read exactly the full path `fullPath`,
 // without making it full once more (which would drop a trailing period or
@@ -75,8 +75,8 @@ std::wstring SystemPath(const std::wstring& fullPath);
 
 // The full path a link at `fullLinkPath` (full) reaches with the target text
 // `target`, read as ResolveFromLink reads it; false as FullPath.
-bool FullTargetPath(const std::wstring& fullLinkPath, const std::wstring& target,
-                    std::wstring& full);
+[[nodiscard]] bool FullTargetPath(const std::wstring& fullLinkPath, const std::wstring& target,
+                                  std::wstring& full);
 
 // Logs the full path of `written` when it differs from the text written:
 // "Full path of <written>: <full>". Nothing when they are the same.

@@ -30,7 +30,7 @@ public:
     // names the level and says why, when a level is a reparse point (a link, a junction, any kind)
     // whose owner is not SYSTEM, Administrators or TrustedInstaller, when its owner cannot be read,
     // or when the level itself cannot be read. Always true when the action is not elevated.
-    bool Allows(const std::wstring& path);
+    [[nodiscard]] bool Allows(const std::wstring& path);
 
     // Where, in the path the last Allows read, the first missing level ends
     // (its length): the path does not exist. npos when every level was
@@ -45,7 +45,7 @@ private:
 
     // `level` as the system reads it, `named` as the lines name it.
     Level CheckLevel(const wchar_t* level, const std::wstring& named);
-    bool OwnerIsTrusted(const wchar_t* level, const std::wstring& named);
+    [[nodiscard]] bool OwnerIsTrusted(const wchar_t* level, const std::wstring& named);
     void Refuse(const std::wstring& level, const std::wstring& why);
 
     const msistd::CSession& session;

@@ -43,14 +43,14 @@ public:
     // Opens the journal at `path`: a new one, or the one this action began
     // earlier in the same run. False, the last error saying why, when
     // neither can be had.
-    bool Open(const std::wstring& path);
+    [[nodiscard]] bool Open(const std::wstring& path);
     const std::wstring& Path() const { return path; }
 
     // Writes `entry` and flushes it. False, the last error saying why, when
     // it could not: the change it announces must then not be made, and no
     // later entry is written (the file may end in half an entry, which the
     // reader leaves out).
-    bool Write(const JournalEntry& entry);
+    [[nodiscard]] bool Write(const JournalEntry& entry);
 
 private:
     AppendedFile file;
@@ -61,6 +61,6 @@ private:
 // The entries of the journal at `path`, in the order they were written. False,
 // the last error saying why, when it cannot be read or is no journal
 // (ERROR_FILE_NOT_FOUND: there is none).
-bool ReadJournal(const std::wstring& path, std::vector<JournalEntry>& entries);
+[[nodiscard]] bool ReadJournal(const std::wstring& path, std::vector<JournalEntry>& entries);
 
 }  // namespace linkops

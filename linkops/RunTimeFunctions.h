@@ -17,13 +17,15 @@ namespace linkops {
 
 // Makes a symbolic link at `linkPath` to `targetPath` with `flags`
 // (SYMBOLIC_LINK_FLAG_DIRECTORY for a directory link, else 0).
-bool CallCreateSymbolicLink(const std::wstring& linkPath, const std::wstring& targetPath,
-                            DWORD flags);
+[[nodiscard]] bool CallCreateSymbolicLink(const std::wstring& linkPath,
+                                          const std::wstring& targetPath, DWORD flags);
 
 // GetFileInformationByHandleEx and SetFileInformationByHandle.
-bool CallGetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS informationClass,
-                                      void* information, DWORD size);
-bool CallSetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS informationClass,
-                                    void* information, DWORD size);
+[[nodiscard]] bool CallGetFileInformationByHandleEx(HANDLE file,
+                                                    FILE_INFO_BY_HANDLE_CLASS informationClass,
+                                                    void* information, DWORD size);
+[[nodiscard]] bool CallSetFileInformationByHandle(HANDLE file,
+                                                  FILE_INFO_BY_HANDLE_CLASS informationClass,
+                                                  void* information, DWORD size);
 
 }  // namespace linkops

@@ -13,6 +13,7 @@ namespace linkops {
 // "a link or junction owned by S-1-5-21-..., not by SYSTEM, Administrators
 // or TrustedInstaller" (or "... an entry owned by ..." when `what` says so),
 // or "its owner cannot be read: " and the system's text.
-bool OwnedByTrustedAccount(const std::wstring& path, const wchar_t* what, std::wstring& why);
+[[nodiscard]] bool OwnedByTrustedAccount(const std::wstring& path, const wchar_t* what,
+                                         std::wstring& why);
 
 }  // namespace linkops

@@ -5,6 +5,8 @@
 
 #include "sources/stdInstallLib/CallCheck.h"
 
+namespace actions {
+
 namespace {
 
 // Logs the line that stands for an exception. Runs where memory may be short:
@@ -34,3 +36,5 @@ UINT RunAction(MSIHANDLE install, const wchar_t* prefix, ActionBody body) noexce
     }
     return ERROR_SUCCESS;
 }
+
+}  // namespace actions

@@ -4,6 +4,8 @@
 #include "platform/Platform.h"
 #include "sources/stdInstallLib/Session.h"
 
+namespace actions {
+
 // What an action does once its session is ready.
 using ActionBody = void (*)(msistd::CSession& session);
 
@@ -14,3 +16,5 @@ using ActionBody = void (*)(msistd::CSession& session);
 // for any other) and the action ends there. Always ERROR_SUCCESS, so no
 // action ever fails the installation.
 UINT RunAction(MSIHANDLE install, const wchar_t* prefix, ActionBody body) noexcept;
+
+}  // namespace actions

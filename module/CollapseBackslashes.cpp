@@ -1,5 +1,7 @@
 #include "module/CollapseBackslashes.h"
 
+namespace actions {
+
 std::wstring CollapseBackslashes(const std::wstring& text) {
     std::wstring result;
     result.reserve(text.size());
@@ -17,3 +19,5 @@ std::wstring CollapseBackslashes(const std::wstring& text) {
     }
     return result;
 }
+
+}  // namespace actions

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace actions {
+
 // Every run of two or more backslashes becomes one backslash; everything else
 // stays as it is (single backslashes, forward slashes, a trailing separator).
 // A run at the very start becomes two backslashes instead: it opens a UNC or
@@ -11,3 +13,5 @@
 // ECMAScript pattern `\\{2,}` by "\", in one linear pass that needs no stack
 // however long a run is.
 std::wstring CollapseBackslashes(const std::wstring& text);
+
+}  // namespace actions

@@ -9,6 +9,8 @@
 #include "module/RememberedLinks.h"
 #include "module/SteeredPass.h"
 
+namespace actions {
+
 namespace {
 
 EntryOutcome CreateEntryLink(const LinkEntry& entry, EntryWork& work) {
@@ -46,6 +48,8 @@ void CreateAllLinks(msistd::CSession& session) {
 
 }  // namespace
 
+}  // namespace actions
+
 UINT WINAPI CreateLinks(MSIHANDLE install) {
-    return RunAction(install, L"Tessaline:CreateLinks: ", CreateAllLinks);
+    return actions::RunAction(install, L"Tessaline:CreateLinks: ", actions::CreateAllLinks);
 }

@@ -13,6 +13,8 @@
 #include "sources/stdInstallLib/Property.h"
 #include "sources/stdInstallLib/SystemMessageText.h"
 
+namespace actions {
+
 namespace {
 
 // Children are numbered from 1 in the lines that name them.
@@ -20,26 +22,38 @@ std::wstring EntryNumber(long index) {
     return msistd::DecimalText(index + 1);
 }
 
-// Reads the attributes the action needs, in their order; absent (and
-// logged) when the child cannot serve as an entry.
-std::optional<LinkEntry> ReadEntry(const LinkListReader& reader, long index,
-                                   const std::vector<LinkEntryAttribute>& attributes,
-                                   const msistd::CSession& session) {
+// The line of a list the document cannot answer for: its entries, or what
+// its root says.
+const wchar_t* const UnreadableListLine = L"Failed: failed to read the entries of the link list";
+
+enum class EntryReading { Read, Skipped, Unreadable };
+
+// Reads the attributes the action needs, in their order, and the level that
+// stood before, into `entry`. Skipped (and logged) when the child cannot
+// serve as an entry; unreadable when the document cannot answer.
+EntryReading ReadEntry(const LinkListReader& reader, long index,
+                       const std::vector<LinkEntryAttribute>& attributes,
+                       const msistd::CSession& session, LinkEntry& entry) {
     if (!reader.IsElement(index)) {
         session.Log(L"Failed: entry " + EntryNumber(index) + L" is not an element");
-        return std::nullopt;
+        return EntryReading::Skipped;
     }
-    LinkEntry entry;
     for (const LinkEntryAttribute& attribute : attributes) {
-        std::optional<std::wstring> value = reader.Value(index, attribute.name);
+        std::optional<std::wstring> value;
+        if (!reader.Value(index, attribute.name, value))
+            return EntryReading::Unreadable;
         if (!value) {
             session.Log(L"Failed: entry " + EntryNumber(index) + L" has no attribute " +
                         attribute.name);
-            return std::nullopt;
+            return EntryReading::Skipped;
         }
         entry.*attribute.field = std::move(*value);
     }
-    return entry;
+    std::optional<std::wstring> existing;
+    if (!reader.Value(index, ExistingAttribute.name, existing))
+        return EntryReading::Unreadable;
+    entry.existing = existing.value_or(std::wstring());
+    return EntryReading::Read;
 }
 
 }  // namespace
@@ -103,26 +117,32 @@ void WalkInScript(const LinkListReader& reader, const DeferredActionKind& kind,
     for (long index = 0;; ++index) {
         const long count = reader.Count();
         if (count < 0) {
-            session.Log(L"Failed: failed to read the entries of the link list");
+            session.Log(UnreadableListLine);
             break;
         }
         if (index >= count)
             break;
-        std::optional<LinkEntry> entry = ReadEntry(reader, index, kind.attributes, session);
-        if (!entry)
+        LinkEntry entry;
+        const EntryReading reading = ReadEntry(reader, index, kind.attributes, session, entry);
+        if (reading == EntryReading::Unreadable) {
+            session.Log(UnreadableListLine);
+            break;
+        }
+        if (reading == EntryReading::Skipped)
             continue;
-        entry->existing = reader.Value(index, ExistingAttribute.name).value_or(std::wstring());
-        session.Log(EntryLine(*entry, kind.attributes));
-        if (!ActsOnEntry(*entry, work))
+        session.Log(EntryLine(entry, kind.attributes));
+        if (!ActsOnEntry(entry, work))
             continue;
-        UseLimitsOf(entry->symlink, work);
-        changes.stoodBefore = entry->existing;
-        ReportOutcome(*entry, kind.operation(*entry, work), work);
+        UseLimitsOf(entry.symlink, work);
+        changes.stoodBefore = entry.existing;
+        ReportOutcome(entry, kind.operation(entry, work), work);
     }
     if (kind.finish)
         kind.finish(work);
+    // The last step of the walk: a record that cannot be written has logged
+    // why, and nothing after it depends on it.
     if (work.record)
-        work.record->Save(changes);
+        (void)work.record->Save(changes);
 }
 
 }  // namespace
@@ -185,7 +205,13 @@ void RunDeferredAction(msistd::CSession& session, const DeferredActionKind& kind
         throw;
     }
     if (loaded) {
-        for (const std::wstring& value : reader.HiddenValues())
+        std::vector<std::wstring> hidden;
+        if (!reader.HiddenValues(hidden)) {
+            // Which values the list hides is not known: the list is not shown.
+            session.Log(UnreadableListLine);
+            return;
+        }
+        for (const std::wstring& value : hidden)
             session.Hide(value);
     }
     session.LogLine(data);
@@ -196,14 +222,20 @@ void RunDeferredAction(msistd::CSession& session, const DeferredActionKind& kind
         return;
     }
 
-    const RunSettings settings = ReadRunSettings(reader);
+    const std::optional<RunSettings> settings = ReadRunSettings(reader);
+    if (!settings) {
+        session.Log(UnreadableListLine);
+        return;
+    }
     if (MsiGetMode(session.MsiHandle(), MSIRUNMODE_ROLLBACK)) {
-        RollBackRun(settings, kind.rollbackOf, session);
+        RollBackRun(*settings, kind.rollbackOf, session);
         return;
     }
     if (MsiGetMode(session.MsiHandle(), MSIRUNMODE_COMMIT)) {
-        CommitRun(settings, session);
+        CommitRun(*settings, session);
         return;
     }
-    WalkInScript(reader, kind, settings, session);
+    WalkInScript(reader, kind, *settings, session);
 }
+
+}  // namespace actions

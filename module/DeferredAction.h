@@ -14,6 +14,8 @@
 #include "module/RunSettings.h"
 #include "sources/stdInstallLib/Session.h"
 
+namespace actions {
+
 // What an action's operations work with.
 struct EntryWork {
     EntryWork(linkops::ChangeContext& changes, const RunSettings& settings)
@@ -64,3 +66,5 @@ std::wstring EntryLine(const LinkEntry& entry, const std::vector<LinkEntryAttrib
 // Sets the climb of emptied directories above `linkPath` to stop where the
 // product's record says the link's path stood before the product made it.
 void UseLimitsOf(const std::wstring& linkPath, EntryWork& work);
+
+}  // namespace actions

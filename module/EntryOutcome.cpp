@@ -1,5 +1,7 @@
 #include "module/EntryOutcome.h"
 
+namespace actions {
+
 namespace {
 
 FailureReason ReasonOf(linkops::CreationResult::Status status) {
@@ -105,3 +107,5 @@ std::wstring OutcomeLogLine(const EntryOutcome& outcome, const LinkEntry& entry)
     }
     return std::wstring();
 }
+
+}  // namespace actions

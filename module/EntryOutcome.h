@@ -12,6 +12,8 @@
 #include "linkops/LinkRemoval.h"
 #include "module/LinkEntry.h"
 
+namespace actions {
+
 enum class Outcome {
     Created,           // CreateLinks: the link stands
     CreationFailed,    // CreateLinks: it does not; the lines before say why
@@ -76,3 +78,5 @@ std::wstring OutcomeLogLine(const EntryOutcome& outcome, const LinkEntry& entry)
 
 // Every line that reports a failure, an entry's or the action's, begins so.
 inline constexpr const wchar_t* FailureLineStart = L"Failed: ";
+
+}  // namespace actions

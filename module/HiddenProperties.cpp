@@ -5,6 +5,8 @@
 #include "module/LinkListWriter.h"
 #include "sources/stdInstallLib/Property.h"
 
+namespace actions {
+
 std::vector<std::wstring> HiddenPropertyNames(const std::wstring& list) {
     std::vector<std::wstring> names;
     size_t start = 0;
@@ -40,3 +42,5 @@ std::vector<std::wstring> HiddenPropertyValues(const msistd::CSession& session) 
     }
     return values;
 }
+
+}  // namespace actions

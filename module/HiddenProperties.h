@@ -7,6 +7,8 @@
 
 #include "sources/stdInstallLib/Session.h"
 
+namespace actions {
+
 // The names `list` (the property's value) holds: separated by semicolons,
 // blanks around a name dropped, empty names left out.
 std::vector<std::wstring> HiddenPropertyNames(const std::wstring& list);
@@ -19,3 +21,5 @@ bool HidesLinkList(const std::vector<std::wstring>& names);
 // The values of the properties `session`'s MsiHiddenProperties lists, those
 // that are set.
 std::vector<std::wstring> HiddenPropertyValues(const msistd::CSession& session);
+
+}  // namespace actions

@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+namespace actions {
+
 struct LinkEntry {
     std::wstring symlink;    // path of the link, backslash runs collapsed
     std::wstring target;     // path the link points to, the same treatment
@@ -31,3 +33,5 @@ inline constexpr LinkEntryAttribute ExistingAttribute = {L"existing", &LinkEntry
 // Every attribute of an entry, in the order the writer writes them.
 inline constexpr std::array<LinkEntryAttribute, 5> LinkEntryAttributes = {
     {SymlinkAttribute, TargetAttribute, ReTargetAttribute, ExcludeAttribute, ExistingAttribute}};
+
+}  // namespace actions

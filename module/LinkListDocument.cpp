@@ -3,6 +3,8 @@
 #include "sources/stdInstallLib/CallCheck.h"
 #include "sources/stdInstallLib/DecimalText.h"
 
+namespace actions {
+
 bool CreateLinkListDocument(xmldom::Document& document, const msistd::CSession& session) {
     if (document.Create())
         return true;
@@ -18,3 +20,5 @@ void LogDocumentCreationFailure(const msistd::CSession& session, DWORD error) {
 std::wstring HiddenValueAttribute(size_t number) {
     return L"hidden" + msistd::DecimalText(number);
 }
+
+}  // namespace actions

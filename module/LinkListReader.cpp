@@ -2,6 +2,8 @@
 
 #include "module/LinkListDocument.h"
 
+namespace actions {
+
 bool LinkListReader::Open(const msistd::CSession& session, std::wstring_view text) {
     if (Load(text))
         return true;
@@ -48,18 +50,20 @@ void LinkListReader::LogLoadFailure(const msistd::CSession& session) const {
     }
 }
 
-std::vector<std::wstring> LinkListReader::HiddenValues() const {
-    std::vector<std::wstring> values;
+bool LinkListReader::HiddenValues(std::vector<std::wstring>& values) const {
+    values.clear();
     for (size_t number = 1;; ++number) {
-        std::optional<std::wstring> value = root.AttributeText(HiddenValueAttribute(number));
+        std::optional<std::wstring> value;
+        if (!root.AttributeText(HiddenValueAttribute(number), value))
+            return false;
         if (!value)
-            return values;
+            return true;
         values.push_back(std::move(*value));
     }
 }
 
-std::optional<std::wstring> LinkListReader::RootValue(const std::wstring& name) const {
-    return root.AttributeText(name);
+bool LinkListReader::RootValue(const std::wstring& name, std::optional<std::wstring>& value) const {
+    return root.AttributeText(name, value);
 }
 
 long LinkListReader::Count() const {
@@ -70,8 +74,9 @@ bool LinkListReader::IsElement(long index) const {
     return Child(index).IsElement();
 }
 
-std::optional<std::wstring> LinkListReader::Value(long index, const std::wstring& name) const {
-    return Child(index).AttributeText(name);
+bool LinkListReader::Value(long index, const std::wstring& name,
+                           std::optional<std::wstring>& value) const {
+    return Child(index).AttributeText(name, value);
 }
 
 const xmldom::Node& LinkListReader::Child(long index) const {
@@ -81,3 +86,5 @@ const xmldom::Node& LinkListReader::Child(long index) const {
     }
     return child;
 }
+
+}  // namespace actions

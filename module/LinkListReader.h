@@ -11,6 +11,8 @@
 #include "platform/xml/XmlDom.h"
 #include "sources/stdInstallLib/Session.h"
 
+namespace actions {
+
 class LinkListReader {
 public:
     LinkListReader() = default;
@@ -21,21 +23,26 @@ public:
     // Loads `text` (not empty). False when the DOM document cannot be had,
     // the text is not well-formed XML, or it has no root element; the step
     // that failed has been logged to `session`.
-    bool Open(const msistd::CSession& session, std::wstring_view text);
+    [[nodiscard]] bool Open(const msistd::CSession& session, std::wstring_view text);
 
     // The same, logging nothing: on false, LogLoadFailure logs the line
     // Open would have logged. A caller that must know the list before it
     // logs anything of it loads it this way.
-    bool Load(std::wstring_view text);
+    [[nodiscard]] bool Load(std::wstring_view text);
     void LogLoadFailure(const msistd::CSession& session) const;
 
-    // The hidden values the list carries (LinkListWriter::CarryHiddenValues),
-    // in their order: no line may show them.
-    std::vector<std::wstring> HiddenValues() const;
+    // The reads below answer false when the document cannot answer: a
+    // failure never reads as a missing value, which would change what an
+    // action does (a guard it would drop, a hidden value it would show).
 
-    // The value of attribute `name` of the root element; absent when it
-    // has none.
-    std::optional<std::wstring> RootValue(const std::wstring& name) const;
+    // The hidden values the list carries (LinkListWriter::CarryHiddenValues),
+    // in their order, into `values`: no line may show them.
+    [[nodiscard]] bool HiddenValues(std::vector<std::wstring>& values) const;
+
+    // The value of attribute `name` of the root element into `value`;
+    // absent when it has none.
+    [[nodiscard]] bool RootValue(const std::wstring& name,
+                                 std::optional<std::wstring>& value) const;
 
     // The number of child nodes of the root, asked of the document at every
     // call; -1 when the document cannot answer.
@@ -46,8 +53,10 @@ public:
     bool IsElement(long index) const;
 
     // The value of attribute `name` of the root's child at `index`, escapes
-    // resolved; absent when that child is not an element or lacks it.
-    std::optional<std::wstring> Value(long index, const std::wstring& name) const;
+    // resolved, into `value`; absent when that child is not an element or
+    // lacks it.
+    [[nodiscard]] bool Value(long index, const std::wstring& name,
+                             std::optional<std::wstring>& value) const;
 
 private:
     enum class LoadFailure { None, NoDocument, NotXml, NoRoot };
@@ -63,3 +72,5 @@ private:
     mutable long childIndex = -1;
     mutable xmldom::Node child;
 };
+
+}  // namespace actions

@@ -8,6 +8,8 @@
 #include "sources/stdInstallLib/HiddenTexts.h"
 #include "sources/stdInstallLib/Property.h"
 
+namespace actions {
+
 const std::array<const wchar_t*, 7>& PublishedProperties() {
     static const std::array<const wchar_t*, 7> names = {
         L"CreateSymbolicLinks",
@@ -114,3 +116,5 @@ void LinkListWriter::Publish(const msistd::CSession& session) {
     for (const wchar_t* name : PublishedProperties())
         session.Property(name).Value(line);
 }
+
+}  // namespace actions

@@ -8,6 +8,8 @@
 #include "platform/Platform.h"
 #include "sources/stdInstallLib/SystemMessageText.h"
 
+namespace actions {
+
 namespace {
 
 const linkops::StateRecord Header = {L"tessaline-record", L"1"};
@@ -118,3 +120,5 @@ bool LinkRecord::Save(const linkops::ChangeContext& context) {
                         msistd::SystemMessageText(GetLastError()));
     return false;
 }
+
+}  // namespace actions

@@ -11,6 +11,8 @@
 #include "linkops/ChangeContext.h"
 #include "sources/stdInstallLib/Session.h"
 
+namespace actions {
+
 struct RememberedLink {
     std::wstring path;    // the link
     std::wstring target;  // what it was made to point at, as it was made
@@ -29,7 +31,8 @@ class LinkRecord {
 public:
     // Reads the record `key` in `folder`; none there is an empty record.
     // False, with a line that says why, when it is there but cannot be read.
-    bool Load(const std::wstring& folder, const std::wstring& key, const msistd::CSession& session);
+    [[nodiscard]] bool Load(const std::wstring& folder, const std::wstring& key,
+                            const msistd::CSession& session);
 
     // The link remembered at `path` (compared as Windows compares paths);
     // null when none is.
@@ -47,7 +50,7 @@ public:
     // journaled first, so that a rollback puts it back; a record left with
     // no link goes. False, with a line that says why, when it could not be
     // written; the record is then as it was.
-    bool Save(const linkops::ChangeContext& context);
+    [[nodiscard]] bool Save(const linkops::ChangeContext& context);
 
 private:
     std::wstring path;
@@ -55,3 +58,5 @@ private:
     std::string loaded;  // the file's content as read
     Links links;
 };
+
+}  // namespace actions

@@ -10,6 +10,8 @@
 #include "module/DeferredAction.h"
 #include "module/SteeredPass.h"
 
+namespace actions {
+
 namespace {
 
 // The switch is a decimal number read as the C library reads one: leading
@@ -52,6 +54,8 @@ void ReTargetAllLinks(msistd::CSession& session) {
 
 }  // namespace
 
+}  // namespace actions
+
 UINT WINAPI ReTargetLinks(MSIHANDLE install) {
-    return RunAction(install, L"Tessaline:ReTargetLinks: ", ReTargetAllLinks);
+    return actions::RunAction(install, L"Tessaline:ReTargetLinks: ", actions::ReTargetAllLinks);
 }

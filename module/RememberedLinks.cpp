@@ -6,6 +6,8 @@
 #include "linkops/LinkTarget.h"
 #include "linkops/PathState.h"
 
+namespace actions {
+
 namespace {
 
 const std::vector<LinkEntryAttribute> ShownAttributes = {SymlinkAttribute, TargetAttribute};
@@ -43,3 +45,5 @@ void TakeUnlistedLinks(EntryWork& work, RememberedLinkChoice choice) {
             work.record->Forget(link.path);
     }
 }
+
+}  // namespace actions

@@ -6,6 +6,8 @@
 
 #include "module/DeferredAction.h"
 
+namespace actions {
+
 // Which of the remembered links the run takes.
 using RememberedLinkChoice = bool (*)(const RememberedLink& link, const RunSettings& settings);
 
@@ -15,3 +17,5 @@ using RememberedLinkChoice = bool (*)(const RememberedLink& link, const RunSetti
 // made to point; forgotten once it is gone or no longer that link. One that
 // cannot be removed stays remembered. Each is logged like an entry.
 void TakeUnlistedLinks(EntryWork& work, RememberedLinkChoice choice);
+
+}  // namespace actions

@@ -9,6 +9,8 @@
 #include "module/DeferredAction.h"
 #include "module/RememberedLinks.h"
 
+namespace actions {
+
 namespace {
 
 const std::vector<LinkEntryAttribute> RemovalAttributes = {SymlinkAttribute, TargetAttribute,
@@ -82,6 +84,8 @@ void RemoveAllLinks(msistd::CSession& session) {
 
 }  // namespace
 
+}  // namespace actions
+
 UINT WINAPI RemoveLinks(MSIHANDLE install) {
-    return RunAction(install, L"Tessaline:RemoveLinks: ", RemoveAllLinks);
+    return actions::RunAction(install, L"Tessaline:RemoveLinks: ", actions::RemoveAllLinks);
 }

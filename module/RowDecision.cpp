@@ -4,6 +4,8 @@
 #include "linkops/PathHelpers.h"
 #include "platform/xml/XmlCharacters.h"
 
+namespace actions {
+
 namespace {
 
 // The words of one decision: the "Failed: " line ScanTable logs for a
@@ -126,3 +128,5 @@ std::vector<std::wstring> DecisionLines(const RowDecision& decision, MSICONDITIO
 std::wstring DecisionReason(const RowDecision& decision) {
     return WordsOf(decision).reason;
 }
+
+}  // namespace actions

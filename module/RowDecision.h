@@ -11,6 +11,8 @@
 #include "module/LinkEntry.h"
 #include "platform/Platform.h"
 
+namespace actions {
+
 // In the order DecideRow tests them.
 enum class RowOutcome {
     Scheduled,
@@ -48,3 +50,5 @@ std::vector<std::wstring> DecisionLines(const RowDecision& decision, MSICONDITIO
 
 // Why the row is not scheduled, in words; empty for a scheduled row.
 std::wstring DecisionReason(const RowDecision& decision);
+
+}  // namespace actions

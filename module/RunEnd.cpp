@@ -8,6 +8,8 @@
 #include "platform/Platform.h"
 #include "sources/stdInstallLib/SystemMessageText.h"
 
+namespace actions {
+
 namespace {
 
 struct RoleNames {
@@ -103,3 +105,5 @@ void CommitRun(const RunSettings& settings, const msistd::CSession& session) {
     if (!kept)
         session.Log(L"Commit: nothing kept for this run");
 }
+
+}  // namespace actions

@@ -7,6 +7,8 @@
 #include "module/RunSettings.h"
 #include "sources/stdInstallLib/Session.h"
 
+namespace actions {
+
 // Which deferred action wrote a journal: one journal per action and run.
 enum class JournalRole { Creation, Removal, ReTargeting };
 
@@ -25,3 +27,5 @@ void RollBackRun(const RunSettings& settings, JournalRole role, const msistd::CS
 // The installation committed: removes the earlier links each journal of this
 // run kept aside, then the journals.
 void CommitRun(const RunSettings& settings, const msistd::CSession& session);
+
+}  // namespace actions

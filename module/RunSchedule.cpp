@@ -7,6 +7,8 @@
 #include "sources/stdInstallLib/Property.h"
 #include "sources/stdInstallLib/Record.h"
 
+namespace actions {
+
 namespace {
 
 // The installer's standard folder properties, as the installing user has
@@ -182,3 +184,5 @@ RunSettings ScheduledRunSettings(const msistd::CSession& session, const msistd::
     settings.userDataFolder = session.Property(L"LocalAppDataFolder").Value();
     return settings;
 }
+
+}  // namespace actions

@@ -10,6 +10,8 @@
 #include "sources/stdInstallLib/Database.h"
 #include "sources/stdInstallLib/Session.h"
 
+namespace actions {
+
 // The settings of the run `session` schedules with the links at
 // `linkPaths`; `database` is the package's. A run key that cannot be had is
 // logged and left empty: the run's links are then not journaled.
@@ -19,3 +21,5 @@ RunSettings ScheduledRunSettings(const msistd::CSession& session, const msistd::
 // The commit action the recipe sequences: a deferred action of this name
 // gets the link list too, and runs any export as the run's commit.
 inline constexpr const wchar_t* CommitActionName = L"CreateSymbolicLinksCommit";
+
+}  // namespace actions

@@ -6,6 +6,8 @@
 #include "module/LinkListReader.h"
 #include "module/LinkListWriter.h"
 
+namespace actions {
+
 namespace {
 
 // The root's attributes, in the order they are written.
@@ -36,14 +38,29 @@ std::wstring Joined(const std::vector<std::wstring>& folders) {
     return joined;
 }
 
-std::wstring Value(const LinkListReader& links, const wchar_t* name) {
-    return links.RootValue(name).value_or(std::wstring());
-}
+// Reads the root's attributes; the first that cannot be read makes the
+// whole reading fail, since a setting read as missing would change the run.
+class RootReading {
+public:
+    explicit RootReading(const LinkListReader& links) : links(links) {}
 
-std::wstring Key(const LinkListReader& links, const wchar_t* name) {
-    std::wstring key = Value(links, name);
-    return IsGuidText(key) ? key : std::wstring();
-}
+    std::wstring Value(const wchar_t* name) {
+        std::optional<std::wstring> value;
+        if (!links.RootValue(name, value))
+            failed = true;
+        return value.value_or(std::wstring());
+    }
+    // A key that is not of the GUID form is taken as none.
+    std::wstring Key(const wchar_t* name) {
+        std::wstring key = Value(name);
+        return IsGuidText(key) ? key : std::wstring();
+    }
+    bool Failed() const { return failed; }
+
+private:
+    const LinkListReader& links;
+    bool failed = false;
+};
 
 }  // namespace
 
@@ -65,22 +82,25 @@ bool WriteRunSettings(const RunSettings& settings, LinkListWriter& links) {
     return !settings.userSteered || links.SetRootAttribute(SteeredAttribute, Flag(true));
 }
 
-RunSettings ReadRunSettings(const LinkListReader& links) {
+std::optional<RunSettings> ReadRunSettings(const LinkListReader& links) {
+    RootReading root(links);
     RunSettings settings;
-    settings.runKey = Key(links, RunAttribute);
-    settings.recordKey = Key(links, RecordAttribute);
-    settings.productCode = Key(links, ProductAttribute);
-    settings.rollbackEnabled = Value(links, RollbackAttribute) == L"1";
-    settings.commitScheduled = Value(links, CommitAttribute) == L"1";
-    settings.firstInstallation = Value(links, FirstAttribute) == L"1";
-    settings.userSteered = Value(links, SteeredAttribute) == L"1";
+    settings.runKey = root.Key(RunAttribute);
+    settings.recordKey = root.Key(RecordAttribute);
+    settings.productCode = root.Key(ProductAttribute);
+    settings.rollbackEnabled = root.Value(RollbackAttribute) == L"1";
+    settings.commitScheduled = root.Value(CommitAttribute) == L"1";
+    settings.firstInstallation = root.Value(FirstAttribute) == L"1";
+    settings.userSteered = root.Value(SteeredAttribute) == L"1";
     for (const std::wstring& product :
-         linkops::SplitString(Value(links, ReplacesAttribute), std::wstring(1, FolderSeparator)))
+         linkops::SplitString(root.Value(ReplacesAttribute), std::wstring(1, FolderSeparator)))
         if (IsGuidText(product))
             settings.replacedProducts.push_back(product);
     settings.standardFolders =
-        linkops::SplitString(Value(links, FoldersAttribute), std::wstring(1, FolderSeparator));
-    settings.userDataFolder = Value(links, UserDataAttribute);
+        linkops::SplitString(root.Value(FoldersAttribute), std::wstring(1, FolderSeparator));
+    settings.userDataFolder = root.Value(UserDataAttribute);
+    if (root.Failed())
+        return std::nullopt;
     return settings;
 }
 
@@ -104,3 +124,5 @@ bool SameGuid(const std::wstring& a, const std::wstring& b) {
             return false;
     return true;
 }
+
+}  // namespace actions

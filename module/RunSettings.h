@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace actions {
+
 class LinkListReader;
 class LinkListWriter;
 
@@ -50,11 +52,12 @@ struct RunSettings {
 };
 
 // Writes `settings` on the root of the list being built.
-bool WriteRunSettings(const RunSettings& settings, LinkListWriter& links);
+[[nodiscard]] bool WriteRunSettings(const RunSettings& settings, LinkListWriter& links);
 
-// The settings the root of `links` carries. A key that is not of the GUID
-// form is taken as none, since keys name files.
-RunSettings ReadRunSettings(const LinkListReader& links);
+// The settings the root of `links` carries; absent when the root cannot be
+// read. A key that is not of the GUID form is taken as none, since keys name
+// files.
+std::optional<RunSettings> ReadRunSettings(const LinkListReader& links);
 
 // Whether `text` is a GUID in braces: "{" 8-4-4-4-12 hexadecimal digits "}".
 bool IsGuidText(const std::wstring& text);
@@ -65,3 +68,5 @@ bool SameGuid(const std::wstring& a, const std::wstring& b);
 // The separator of the folders in one attribute: a character no Windows
 // path holds.
 inline constexpr wchar_t FolderSeparator = L'|';
+
+}  // namespace actions

@@ -10,6 +10,7 @@
 #include "module/HiddenProperties.h"
 #include "module/LinkEntry.h"
 #include "module/LinkListWriter.h"
+#include "module/LinkTableDeclaration.h"
 #include "module/RowDecision.h"
 #include "module/RunSchedule.h"
 #include "sources/stdInstallLib/CallCheck.h"
@@ -17,20 +18,9 @@
 #include "sources/stdInstallLib/Record.h"
 #include "sources/stdInstallLib/View.h"
 
+namespace actions {
+
 namespace {
-
-// Two blanks before Exclude_: the query text is logged as it stands.
-const wchar_t* const TableQuery =
-    L"select Symlink_, Target_, Condition_, ReTarget_,  Exclude_ from Tessaline";
-
-// Field numbers of a fetched row, in the order of the query's columns.
-enum TableColumn : UINT {
-    SymlinkColumn = 1,
-    TargetColumn,
-    ConditionColumn,
-    ReTargetColumn,
-    ExcludeColumn,
-};
 
 const wchar_t* const Separator = L"###################################################";
 
@@ -60,20 +50,19 @@ bool WindowsSupportsSymbolicLinks() {
 // Processes one fetched row; true when it added an entry to the list.
 bool ProcessRow(const msistd::CRecord& row, LinkListWriter& links,
                 std::vector<std::wstring>& linkPaths, const msistd::CSession& session) {
-    const WrittenPaths written = {row.Field(SymlinkColumn).Value(),
-                                  row.Field(TargetColumn).Value()};
+    const WrittenPaths written = {row.Field(SymlinkField).Value(), row.Field(TargetField).Value()};
     LinkEntry entry;
     entry.symlink = session.Format(written.symlink);
     entry.target = session.Format(written.target);
-    entry.re_target = row.Field(ReTargetColumn).Value();
-    entry.exclude = row.Field(ExcludeColumn).Value();
+    entry.re_target = row.Field(ReTargetField).Value();
+    entry.exclude = row.Field(ExcludeField).Value();
     // Evaluated for every row, also for one skipped below.
     const MSICONDITION condition =
-        MsiEvaluateConditionW(session.MsiHandle(), row.Field(ConditionColumn).Value().c_str());
+        MsiEvaluateConditionW(session.MsiHandle(), row.Field(ConditionField).Value().c_str());
 
     session.Log(Separator);
     session.Log(L"Processing: symlink = " + entry.symlink + L", target = " + entry.target +
-                L", condition: " + row.Field(ConditionColumn).Value() + L", re-target: " +
+                L", condition: " + row.Field(ConditionField).Value() + L", re-target: " +
                 entry.re_target + L", exclude: " + entry.exclude);
     entry.symlink = CollapseBackslashes(entry.symlink);
     entry.target = CollapseBackslashes(entry.target);
@@ -113,7 +102,7 @@ void ScanLinkTable(msistd::CSession& session) {
         session.Log(L"Current version of Windows does not support symbolic links.");
         return;
     }
-    session.Log(std::wstring(L"execute query: ") + TableQuery);
+    session.Log(std::wstring(L"execute query: ") + kScanQuery);
 
     const msistd::CDatabase database = session.ActiveDatabase();
     if (database.MsiHandle() == 0) {
@@ -124,7 +113,7 @@ void ScanLinkTable(msistd::CSession& session) {
             L"(ScanTable must be an immediate custom action)");
         return;
     }
-    const msistd::CView view = database.OpenView(TableQuery);
+    const msistd::CView view = database.OpenView(kScanQuery);
     if (view.MsiHandle() == 0) {
         session.Log(L"Failed: failed to create view: " +
                     msistd::SystemErrorText(msistd::LastCallResult()));
@@ -171,6 +160,8 @@ void ScanLinkTable(msistd::CSession& session) {
 
 }  // namespace
 
+}  // namespace actions
+
 UINT WINAPI ScanTable(MSIHANDLE install) {
-    return RunAction(install, L"Tessaline:ScanTable: ", ScanLinkTable);
+    return actions::RunAction(install, L"Tessaline:ScanTable: ", actions::ScanLinkTable);
 }

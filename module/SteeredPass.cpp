@@ -2,6 +2,8 @@
 
 #include "linkops/PathHelpers.h"
 
+namespace actions {
+
 namespace {
 
 const wchar_t* const NotActedOn =
@@ -41,3 +43,5 @@ void NoteLinksLeftAsMade(EntryWork& work) {
                 L"Left as it was made, its row names another link in this pass: symlink = " +
                 known.second.path + L", target = " + known.second.listedTarget);
 }
+
+}  // namespace actions

@@ -9,6 +9,8 @@
 
 #include "module/DeferredAction.h"
 
+namespace actions {
+
 // Whether the run's list may have been steered by the user who started a
 // maintenance pass: a first installation makes what its list says.
 bool GuardsSteeredPass(const RunSettings& settings);
@@ -21,3 +23,5 @@ bool ActsOnEntry(const LinkEntry& entry, EntryWork& work);
 // Once the walk of a guarded pass is over, logs each remembered link its
 // list did not name (its row now formats elsewhere): it stays as it is.
 void NoteLinksLeftAsMade(EntryWork& work);
+
+}  // namespace actions

@@ -82,6 +82,7 @@ const std::vector<std::string>& FaultableFunctions() {
         "IXMLDOMDocument::createAttribute",
         "IXMLDOMDocument::createElement",
         "IXMLDOMDocument::loadXML",
+        "IXMLDOMNamedNodeMap::getNamedItem",
         "IXMLDOMNamedNodeMap::setNamedItem",
         "IXMLDOMNode::appendChild",
         "IXMLDOMNode::get_xml",

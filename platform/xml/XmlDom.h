@@ -77,8 +77,11 @@ public:
     // for the indexes in increasing order costs O(1) each.
     Node Child(long index) const;
     // The text of the attribute `name` with escapes resolved (getNamedItem,
-    // get_text); absent when this is not an element or has no such attribute.
-    std::optional<std::wstring> AttributeText(const std::wstring& name) const;
+    // get_text) into `text`: absent when this is not an element or has no
+    // such attribute. False, with `text` absent, when the DOM cannot answer,
+    // so that a failure never reads as a missing attribute.
+    [[nodiscard]] bool AttributeText(const std::wstring& name,
+                                     std::optional<std::wstring>& text) const;
 
     struct Impl;
 

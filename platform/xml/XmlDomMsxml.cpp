@@ -9,7 +9,6 @@
 #include <oleauto.h>
 #include <msxml2.h>
 
-#include <new>
 #include <utility>
 
 namespace xmldom {
@@ -237,22 +236,34 @@ Node Node::Child(long index) const {
     return Node(std::make_unique<Impl>(std::move(child)));
 }
 
-std::optional<std::wstring> Node::AttributeText(const std::wstring& name) const {
-    if (!IsElement())
-        return std::nullopt;
+bool Node::AttributeText(const std::wstring& name, std::optional<std::wstring>& text) const {
+    text.reset();
+    if (!impl)
+        return true;
+    DOMNodeType type = NODE_INVALID;
+    if (!Succeeded(impl->node->get_nodeType(&type)))
+        return false;
+    if (type != NODE_ELEMENT)
+        return true;
     ComPtr<IXMLDOMNamedNodeMap> attributes;
-    if (impl->node->get_attributes(attributes.Out()) != S_OK || !attributes)
-        return std::nullopt;
+    if (!Succeeded(impl->node->get_attributes(attributes.Out())) || !attributes)
+        return false;
     Bstr attributeName(name);
-    if (!attributeName)
-        throw std::bad_alloc();
+    if (!attributeName) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    // S_FALSE with no node: the element has no such attribute.
     ComPtr<IXMLDOMNode> attribute;
-    if (attributes->getNamedItem(attributeName.Get(), attribute.Out()) != S_OK || !attribute)
-        return std::nullopt;
-    Bstr text;
-    if (!Succeeded(attribute->get_text(text.Out())))
-        return std::nullopt;
-    return text.Text();
+    if (!Succeeded(attributes->getNamedItem(attributeName.Get(), attribute.Out())))
+        return false;
+    if (!attribute)
+        return true;
+    Bstr value;
+    if (!Succeeded(attribute->get_text(value.Out())))
+        return false;
+    text = value.Text();
+    return true;
 }
 
 // ---------------------------------------------------------------- Document

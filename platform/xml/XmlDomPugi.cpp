@@ -271,13 +271,16 @@ Node Node::Child(long index) const {
     return Node(std::make_unique<Impl>(child, impl->owner));
 }
 
-std::optional<std::wstring> Node::AttributeText(const std::wstring& name) const {
+bool Node::AttributeText(const std::wstring& name, std::optional<std::wstring>& text) const {
+    text.reset();
     if (!IsElement())
-        return std::nullopt;
+        return true;
+    if (InjectedFailure("IXMLDOMNamedNodeMap::getNamedItem"))
+        return false;
     pugi::xml_attribute attribute = impl->node.attribute(pugi::as_utf8(name).c_str());
-    if (!attribute)
-        return std::nullopt;
-    return pugi::as_wide(attribute.value());
+    if (attribute)
+        text = pugi::as_wide(attribute.value());
+    return true;
 }
 
 // ---------------------------------------------------------------- Document

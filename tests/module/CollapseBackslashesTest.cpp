@@ -31,7 +31,7 @@ TEST(CollapseBackslashesTest, RunsBecomeOneBackslash) {
         {L" C:\\X \\\\ ", L" C:\\X \\ "},
     };
     for (const CollapseCase& c : cases)
-        EXPECT_EQ(CollapseBackslashes(c.text), c.collapsed) << c.text;
+        EXPECT_EQ(actions::CollapseBackslashes(c.text), c.collapsed) << c.text;
 }
 
 // Past a leading UNC prefix, the loop must give what the regular expression
@@ -48,13 +48,14 @@ TEST(CollapseBackslashesTest, AgreesWithTheRegularExpression) {
             text.push_back(alphabet[pick(random)]);
         // Texts that start with a backslash run keep it as two: compare the rest.
         const std::wstring body = L"x" + text;
-        EXPECT_EQ(CollapseBackslashes(body), std::regex_replace(body, runs, L"\\")) << text;
+        EXPECT_EQ(actions::CollapseBackslashes(body), std::regex_replace(body, runs, L"\\"))
+            << text;
     }
 }
 
 TEST(CollapseBackslashesTest, LongRunNeedsNoDeepStack) {
     const std::wstring run(1000000, L'\\');
-    EXPECT_EQ(CollapseBackslashes(L"C:" + run + L"x"), L"C:\\x");
+    EXPECT_EQ(actions::CollapseBackslashes(L"C:" + run + L"x"), L"C:\\x");
 }
 
 }  // namespace

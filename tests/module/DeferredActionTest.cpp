@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "ModuleFixture.h"
 #include "module/Actions.h"
+#include "tests/support/LinkListText.h"
 
 namespace {
 
@@ -71,11 +73,9 @@ TEST_F(DeferredActionTest, CreateLinksGoesOnAfterAFailingEntry) {
     MakeDirectory("data");
     MakeFile("file.txt");
     const std::wstring data =
-        L"<links>"
-        L"<entry symlink=\"C:\\links\\one\" target=\"C:\\data\" re_target=\"\" exclude=\"\"/>"
-        L"<entry symlink=\"C:\\links\\two\" target=\"C:\\missing\" re_target=\"\" exclude=\"\"/>"
-        L"<entry symlink=\"C:\\links\\three.txt\" target=\"C:\\file.txt\" re_target=\"\" exclude=\"\"/>"
-        L"</links>";
+        testsupport::LinkListText({{L"C:\\links\\one", L"C:\\data"},
+                                   {L"C:\\links\\two", L"C:\\missing"},
+                                   {L"C:\\links\\three.txt", L"C:\\file.txt"}});
     EXPECT_EQ(Run(CreateLinks, data),
               (Lines{Create(L"Starting..."), Create(L"Processing data: "), Create(data),
                      Create(L"Processing: symlink = C:\\links\\one, target = C:\\data"),
@@ -135,11 +135,11 @@ TEST_F(DeferredActionTest, AnElevatedActionDoesNotFollowALinkAUserMade) {
     const std::wstring create =
         L"<links><entry symlink=\"C:\\ProgramData\\Vendor\\app\" target=\"C:\\data\"/></links>";
     const std::wstring remove =
-        L"<links><entry symlink=\"C:\\ProgramData\\Vendor\\sub\\old\" "
-        L"target=\"C:\\gone\" re_target=\"\" exclude=\"\"/></links>";
+        testsupport::LinkListText({{L"C:\\ProgramData\\Vendor\\sub\\old", L"C:\\gone"}});
     const std::wstring refusal =
-        L"Error: Not following C:\\ProgramData\\Vendor: a link or junction owned by "
-        L"S-1-5-21-1004336348-1177238915-682003330-1001, not by SYSTEM, Administrators or TrustedInstaller";
+        L"Error: Not following C:\\ProgramData\\Vendor: a link or junction owned by " +
+        standin::FromUtf8(standin::kOrdinaryUserSid) +
+        L", not by SYSTEM, Administrators or TrustedInstaller";
     EXPECT_EQ(
         Run(CreateLinks, create),
         (Lines{Create(L"Starting..."), Create(L"Processing data: "), Create(create),
@@ -188,13 +188,11 @@ TEST_F(DeferredActionTest, RemoveLinksKeepsLinksWhoseTargetDirectoryExists) {
     ASSERT_EQ(LinkTarget("links/deep/gone"), Posix("gone"));
 
     const std::wstring data =
-        L"<links>"
-        L"<entry symlink=\"C:\\links\\kept\" target=\"C:\\data\" re_target=\"1\" exclude=\"a|b\"/>"
-        L"<entry symlink=\"C:\\real\" target=\"C:\\gone\" re_target=\"\" exclude=\"\"/>"
-        L"<entry symlink=\"C:\\links\\deep\\gone\" target=\"C:\\gone\" re_target=\"\" exclude=\"\"/>"
-        L"<entry symlink=\"C:\\keep\\file\" target=\"C:\\file.txt\" re_target=\"\" exclude=\"\"/>"
-        L"<entry symlink=\"C:\\nothing\" target=\"C:\\gone\" re_target=\"\" exclude=\"\"/>"
-        L"</links>";
+        testsupport::LinkListText({{L"C:\\links\\kept", L"C:\\data", L"1", L"a|b"},
+                                   {L"C:\\real", L"C:\\gone"},
+                                   {L"C:\\links\\deep\\gone", L"C:\\gone"},
+                                   {L"C:\\keep\\file", L"C:\\file.txt"},
+                                   {L"C:\\nothing", L"C:\\gone"}});
     MakeFile("real");
     EXPECT_EQ(
         Run(RemoveLinks, data),
@@ -238,8 +236,7 @@ TEST_F(DeferredActionTest, ATargetThatCannotBeReadKeepsItsLink) {
     Run(CreateLinks,
         L"<links><entry symlink=\"C:\\current\" target=\"C:\\apps\\app 1.0\"/></links>");
     const std::wstring data =
-        L"<links><entry symlink=\"C:\\current\" target=\"C:\\apps\\app 1.0\" "
-        L"re_target=\"1\" exclude=\"\"/></links>";
+        testsupport::LinkListText({{L"C:\\current", L"C:\\apps\\app 1.0", L"1"}});
     const struct {
         Action action;
         const wchar_t* prefix;
@@ -268,8 +265,7 @@ TEST_F(DeferredActionTest, RemoveLinksReadsARelativeTargetFromTheLinksDirectory)
     MakeDirectory("apps/app");
     MakeDirectory("links");
     const std::wstring data =
-        L"<links><entry symlink=\"C:\\links\\current\" target=\"..\\apps\\app\" "
-        L"re_target=\"\" exclude=\"\"/></links>";
+        testsupport::LinkListText({{L"C:\\links\\current", L"..\\apps\\app"}});
     Run(CreateLinks, data);
     ASSERT_EQ(LinkTarget("links/current"), "../apps/app");
     EXPECT_EQ(Run(RemoveLinks, data).back(), Remove(L"Target Directory exists: ..\\apps\\app"));
@@ -288,13 +284,9 @@ TEST_F(DeferredActionTest, RemoveLinksRemovesEachLinkWhereItsFullPathLeads) {
     ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\links\\second", L"C:\\apps\\gone", 1));
     ASSERT_TRUE(CreateSymbolicLinkW(L"C:\\links\\third", L"C:\\apps\\gone", 1));
     const std::wstring data =
-        L"<links>"
-        L"<entry symlink=\"C:\\links\\sub\\first\" target=\"C:\\apps\\gone\" re_target=\"\" exclude=\"\"/>"
-        L"<entry symlink=\"C:\\links\\sub\\..\\second\" target=\"C:\\apps\\gone\" re_target=\"\" "
-        L"exclude=\"\"/>"
-        L"<entry symlink=\"C:\\links\\nothere\\..\\third\" target=\"C:\\apps\\gone\" re_target=\"\" "
-        L"exclude=\"\"/>"
-        L"</links>";
+        testsupport::LinkListText({{L"C:\\links\\sub\\first", L"C:\\apps\\gone"},
+                                   {L"C:\\links\\sub\\..\\second", L"C:\\apps\\gone"},
+                                   {L"C:\\links\\nothere\\..\\third", L"C:\\apps\\gone"}});
     const Lines log = Run(RemoveLinks, data);
     const Lines second = {
         Remove(L"Processing: symlink = C:\\links\\sub\\..\\second, target = C:\\apps\\gone, "
@@ -319,9 +311,8 @@ TEST_F(DeferredActionTest, LinksOnAShareAreMadeReTargetedAndRemoved) {
     MakeDirectory("share/Apps/App 1.2");
     MakeDirectory("share/Apps/App 1.3");
     ASSERT_TRUE(standin::MapShare(L"\\\\server\\apps", Posix("share")));
-    const std::wstring data =
-        L"<links><entry symlink=\"\\\\server\\apps\\current\" target=\"\\\\server\\apps\\Apps\\App 1.2\" "
-        L"re_target=\"1\" exclude=\"\"/></links>";
+    const std::wstring data = testsupport::LinkListText(
+        {{L"\\\\server\\apps\\current", L"\\\\server\\apps\\Apps\\App 1.2", L"1"}});
     EXPECT_EQ(Run(CreateLinks, data).back(), Create(L"Success: link is created"));
     ASSERT_EQ(rmdir(Posix("share/Apps/App 1.2").c_str()), 0);
     SessionHandle reTarget(standin::CreateDeferredSession(data));
@@ -332,6 +323,53 @@ TEST_F(DeferredActionTest, LinksOnAShareAreMadeReTargetedAndRemoved) {
     EXPECT_EQ(Run(RemoveLinks, data).back(), Remove(L"Success: link is removed"));
     EXPECT_FALSE(Exists("share/current"));
     EXPECT_TRUE(Exists("share"));
+}
+
+// A value the document cannot give never reads as a missing one: a hidden
+// value missed would be shown, a setting missed would change the run, an
+// entry's level that stood before missed would let a removal climb too far.
+// The walk ends at the read that failed, with the line of a list that
+// cannot be read, and nothing after it is changed.
+TEST_F(DeferredActionTest, AnAttributeTheDocumentCannotGiveEndsTheWalk) {
+    MakeDirectory("data");
+    const std::wstring data = testsupport::LinkListText(
+        {{L"C:\\links\\one", L"C:\\data"}, {L"C:\\links\\p@ss", L"C:\\data"}},
+        L"<links hidden1=\"p@ss\">");
+    const Lines clean = Run(CreateLinks, data);
+    ASSERT_EQ(clean.size(), 11u);
+    const std::wstring shownData = clean[2];
+    ASSERT_EQ(shownData.find(L"p@ss"), std::wstring::npos);
+    const Lines firstEntry(clean.begin() + 3, clean.begin() + 7);
+    const std::wstring failed = Create(L"Failed: failed to read the entries of the link list");
+
+    // The reads in their order: hidden1 and hidden2, the ten settings of the
+    // root, then symlink, target and existing of each entry.
+    const struct {
+        unsigned failingRead;
+        bool dataShown;
+        bool firstEntryMade;
+    } cases[] = {
+        {1, false, false}, {2, false, false},  // which values are hidden
+        {3, true, false},  {9, true, false},   // the run's key, the steered flag
+        {13, true, false}, {15, true, false},  // the first entry's link, its level
+        {16, true, true},  {18, true, true},   // the second entry's
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(Posix("links"));
+        standin::InjectFault("IXMLDOMNamedNodeMap::getNamedItem", c.failingRead, 0);
+        const Lines log = Run(CreateLinks, data);
+        standin::ClearFaults();
+        Lines expected = {Create(L"Starting..."), Create(L"Processing data: ")};
+        if (c.dataShown)
+            expected.push_back(shownData);
+        if (c.firstEntryMade)
+            expected.insert(expected.end(), firstEntry.begin(), firstEntry.end());
+        expected.push_back(failed);
+        EXPECT_EQ(log, expected) << c.failingRead;
+        for (const std::wstring& line : log)
+            EXPECT_EQ(line.find(L"p@ss"), std::wstring::npos) << c.failingRead;
+        EXPECT_EQ(Exists("links/one"), c.firstEntryMade) << c.failingRead;
+    }
 }
 
 TEST_F(DeferredActionTest, OutOfMemoryIsCaughtAtTheExport) {

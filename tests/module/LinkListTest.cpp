@@ -1,6 +1,8 @@
 // The link list document on its own: what the writer makes of entries and of
 // failing DOM calls, and how the reader answers for any child of the root.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ModuleFixture.h"
 #include "module/LinkListReader.h"
@@ -27,13 +29,13 @@ protected:
     MSIHANDLE handle = 0;
 };
 
-const LinkEntry First = {L"C:\\one", L"C:\\a", L"1", L"x|y", L""};
-const LinkEntry Second = {L"C:\\two", L"C:\\b", L"", L"", L""};
+const actions::LinkEntry First = {L"C:\\one", L"C:\\a", L"1", L"x|y", L""};
+const actions::LinkEntry Second = {L"C:\\two", L"C:\\b", L"", L"", L""};
 const wchar_t* const SecondXml =
     L"<entry symlink=\"C:\\two\" target=\"C:\\b\" re_target=\"\" exclude=\"\"/>";
 
 TEST_F(LinkListTest, PublishWritesTheSameTextIntoSevenProperties) {
-    LinkListWriter writer;
+    actions::LinkListWriter writer;
     ASSERT_TRUE(writer.Create(Session()));
     ASSERT_TRUE(writer.Add(First));
     ASSERT_TRUE(writer.Add(Second));
@@ -67,7 +69,7 @@ TEST_F(LinkListTest, FailedAddLeavesTheListUnchanged) {
     for (const auto& fault : faults) {
         const char* call = fault.call;
         standin::ClearInstallerLog(handle);
-        LinkListWriter writer;
+        actions::LinkListWriter writer;
         ASSERT_TRUE(writer.Create(Session()));
         standin::InjectFault(call, fault.nth, 0);
         EXPECT_FALSE(writer.Add(First)) << call;
@@ -80,7 +82,7 @@ TEST_F(LinkListTest, FailedAddLeavesTheListUnchanged) {
 }
 
 TEST_F(LinkListTest, TextThatCannotBeHadIsNotPublished) {
-    LinkListWriter writer;
+    actions::LinkListWriter writer;
     ASSERT_TRUE(writer.Create(Session()));
     ASSERT_TRUE(writer.Add(First));
     standin::InjectFault("IXMLDOMNode::get_xml", 1, 0);
@@ -91,7 +93,7 @@ TEST_F(LinkListTest, TextThatCannotBeHadIsNotPublished) {
 
 TEST_F(LinkListTest, WriterWithoutItsElementIsNotCreated) {
     standin::InjectFault("IXMLDOMDocument::createElement", 1, 0);
-    LinkListWriter writer;
+    actions::LinkListWriter writer;
     EXPECT_FALSE(writer.Create(Session()));
     EXPECT_EQ(Log(), (Lines{L"Failed: failed to create the links element of the XML document"}));
 }
@@ -101,7 +103,7 @@ TEST_F(LinkListTest, WriterWithoutItsElementIsNotCreated) {
 // cannot be written, nothing is published: the deferred actions would log
 // them.
 TEST_F(LinkListTest, HiddenValuesTheEntriesHoldTravelWithTheList) {
-    LinkListWriter writer;
+    actions::LinkListWriter writer;
     ASSERT_TRUE(writer.Create(Session()));
     writer.CarryHiddenValues({L"p@ss", L"b", L"R&D", L"one"});
     ASSERT_TRUE(writer.Add({L"C:\\one", L"C:\\R&D", L"", L"", L""}));
@@ -113,17 +115,17 @@ TEST_F(LinkListTest, HiddenValuesTheEntriesHoldTravelWithTheList) {
         std::wstring(SecondXml) + L"</links>";
     EXPECT_EQ(Property(L"CreateSymbolicLinks"), xml);
 
-    LinkListReader reader;
+    actions::LinkListReader reader;
     ASSERT_TRUE(reader.Open(Session(), xml));
-    EXPECT_EQ(reader.HiddenValues(), (std::vector<std::wstring>{L"b", L"R&D", L"one"}));
+    EXPECT_EQ(ListHiddenValues(reader), (std::vector<std::wstring>{L"b", L"R&D", L"one"}));
     ASSERT_TRUE(reader.Open(Session(), L"<links><entry/></links>"));
-    EXPECT_EQ(reader.HiddenValues(), std::vector<std::wstring>{});
+    EXPECT_EQ(ListHiddenValues(reader), std::vector<std::wstring>{});
 
     for (const char* call : {"IXMLDOMDocument::createAttribute", "IXMLDOMAttribute::put_value",
                              "IXMLDOMNamedNodeMap::setNamedItem"}) {
         standin::ClearInstallerLog(handle);
         MsiSetPropertyW(handle, L"CreateSymbolicLinks", L"");
-        LinkListWriter failing;
+        actions::LinkListWriter failing;
         ASSERT_TRUE(failing.Create(Session()));
         failing.CarryHiddenValues({L"one"});
         ASSERT_TRUE(failing.Add(First));
@@ -137,34 +139,34 @@ TEST_F(LinkListTest, HiddenValuesTheEntriesHoldTravelWithTheList) {
 }
 
 TEST_F(LinkListTest, ReaderAnswersForEveryKindOfChild) {
-    LinkListReader reader;
+    actions::LinkListReader reader;
     ASSERT_TRUE(
         reader.Open(Session(), L"<r>\n <!--c-->\n <e symlink='a' target=''/>\n text <x/>\n</r>"));
     EXPECT_EQ(Log(), Lines{});
     ASSERT_EQ(reader.Count(), 4);
     EXPECT_EQ(reader.Count(), 4);  // asked again, same answer
     EXPECT_FALSE(reader.IsElement(0));
-    EXPECT_EQ(reader.Value(0, L"symlink"), std::nullopt);
+    EXPECT_EQ(ListValue(reader, 0, L"symlink"), std::nullopt);
     EXPECT_TRUE(reader.IsElement(1));
-    EXPECT_EQ(reader.Value(1, L"symlink"), L"a");
-    EXPECT_EQ(reader.Value(1, L"target"), L"");
-    EXPECT_EQ(reader.Value(1, L"exclude"), std::nullopt);
+    EXPECT_EQ(ListValue(reader, 1, L"symlink"), L"a");
+    EXPECT_EQ(ListValue(reader, 1, L"target"), L"");
+    EXPECT_EQ(ListValue(reader, 1, L"exclude"), std::nullopt);
     EXPECT_FALSE(reader.IsElement(2));
     EXPECT_TRUE(reader.IsElement(3));
-    EXPECT_EQ(reader.Value(3, L"symlink"), std::nullopt);
+    EXPECT_EQ(ListValue(reader, 3, L"symlink"), std::nullopt);
     // Back to an earlier child, and past the end.
-    EXPECT_EQ(reader.Value(1, L"symlink"), L"a");
+    EXPECT_EQ(ListValue(reader, 1, L"symlink"), L"a");
     EXPECT_FALSE(reader.IsElement(4));
-    EXPECT_EQ(reader.Value(4, L"symlink"), std::nullopt);
+    EXPECT_EQ(ListValue(reader, 4, L"symlink"), std::nullopt);
 }
 
 TEST_F(LinkListTest, AReaderOpenedAgainReadsOnlyTheNewList) {
-    LinkListReader reader;
+    actions::LinkListReader reader;
     ASSERT_TRUE(reader.Open(Session(), L"<links hidden1='a'><entry symlink='first'/></links>"));
-    EXPECT_EQ(reader.Value(0, L"symlink"), L"first");
+    EXPECT_EQ(ListValue(reader, 0, L"symlink"), L"first");
     ASSERT_TRUE(reader.Open(Session(), L"<links><entry symlink='second'/></links>"));
-    EXPECT_EQ(reader.Value(0, L"symlink"), L"second");
-    EXPECT_EQ(reader.HiddenValues(), std::vector<std::wstring>{});
+    EXPECT_EQ(ListValue(reader, 0, L"symlink"), L"second");
+    EXPECT_EQ(ListHiddenValues(reader), std::vector<std::wstring>{});
 }
 
 TEST_F(LinkListTest, ReaderLogsTheStepThatFailed) {
@@ -184,7 +186,7 @@ TEST_F(LinkListTest, ReaderLogsTheStepThatFailed) {
         standin::ClearInstallerLog(handle);
         if (c.fault)
             standin::InjectFault(c.fault, 1, ERROR_ACCESS_DENIED);
-        LinkListReader reader;
+        actions::LinkListReader reader;
         EXPECT_FALSE(reader.Open(Session(), c.text)) << c.text;
         EXPECT_EQ(Log(), c.log) << c.text;
         standin::ClearFaults();

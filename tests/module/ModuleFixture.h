@@ -6,18 +6,22 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "module/LinkListReader.h"
 #include "platform/Platform.h"
 #include "platform/posix/DebugOutput.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
+#include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/CallCheck.h"
 #include "tests/support/DriveTest.h"
 #include "tests/support/SessionReading.h"
+#include "tests/support/UserOwnedLink.h"
 
 using Lines = std::vector<std::wstring>;
 
@@ -26,8 +30,7 @@ protected:
     // A directory link at `relative` to `target` (both under C:), owned by
     // an ordinary user, as one who may create folders there could make it.
     void MakeUserOwnedLink(const std::string& relative, const std::string& target) const {
-        ASSERT_EQ(symlink((Posix(target) + "/").c_str(), Posix(relative).c_str()), 0) << relative;
-        ASSERT_TRUE(standin::SetOwner(Posix(relative), standin::kOrdinaryUserSid));
+        ASSERT_TRUE(testsupport::MakeUserOwnedLink(Posix(relative), Posix(target))) << relative;
     }
     // Where the link at `relative` points, as a POSIX path; empty for no link.
     std::string LinkTarget(const std::string& relative) const {
@@ -60,4 +63,18 @@ inline std::wstring PropertyWriteReport(unsigned code, const std::wstring& text)
     return L"Internal call: error code: " + std::to_wstring(code) + L" (" + text +
            L"\r\n), call: MsiSetProperty( session.MsiHandle(), name.c_str(), value.c_str() ), "
            L"function:msistd::CProperty::Value, file:sources\\stdInstallLib, line:#";
+}
+
+// A loaded list's answers, each read expected to succeed.
+inline std::optional<std::wstring> ListValue(const actions::LinkListReader& reader, long index,
+                                             const std::wstring& name) {
+    std::optional<std::wstring> value;
+    EXPECT_TRUE(reader.Value(index, name, value)) << index;
+    return value;
+}
+
+inline std::vector<std::wstring> ListHiddenValues(const actions::LinkListReader& reader) {
+    std::vector<std::wstring> values;
+    EXPECT_TRUE(reader.HiddenValues(values));
+    return values;
 }

@@ -5,6 +5,7 @@
 
 #include "ModuleFixture.h"
 #include "module/Actions.h"
+#include "tests/support/LinkListText.h"
 
 namespace {
 
@@ -15,12 +16,6 @@ const wchar_t* const OldTargetExists =
 
 std::wstring Line(const std::wstring& text) {
     return L"Tessaline:ReTargetLinks: " + text;
-}
-
-std::wstring Entry(const std::wstring& symlink, const std::wstring& target,
-                   const std::wstring& reTarget, const std::wstring& exclude = L"") {
-    return L"<entry symlink=\"" + symlink + L"\" target=\"" + target + L"\" re_target=\"" +
-           reTarget + L"\" exclude=\"" + exclude + L"\"/>";
 }
 
 std::wstring EntryLine(const std::wstring& symlink, const std::wstring& target,
@@ -38,8 +33,8 @@ protected:
     }
     // A directory link at `link` to `target`, made as CreateLinks makes it.
     void MakeDirectoryLink(const std::wstring& link, const std::wstring& target) {
-        SessionHandle session(standin::CreateDeferredSession(
-            L"<links><entry symlink=\"" + link + L"\" target=\"" + target + L"\"/></links>"));
+        SessionHandle session(
+            standin::CreateDeferredSession(testsupport::LinkListText({{link, target}})));
         ASSERT_EQ(CreateLinks(session.Get()), 0u);
         ASSERT_EQ(session.Log().back(), L"Tessaline:CreateLinks: Success: link is created");
     }
@@ -61,7 +56,7 @@ TEST_F(ReTargetLinksTest, SwitchIsReadAsADecimalNumber) {
     };
     for (const SwitchCase& c : cases) {
         const std::wstring data =
-            L"<links>" + Entry(L"C:\\link", L"C:\\data", c.reTarget) + L"</links>";
+            testsupport::LinkListText({{L"C:\\link", L"C:\\data", c.reTarget}});
         Lines expected = Opening(data);
         expected.push_back(EntryLine(L"C:\\link", L"C:\\data", c.reTarget));
         if (c.enabled)
@@ -80,9 +75,8 @@ TEST_F(ReTargetLinksTest, NoCandidateLeavesTheLinkAlone) {
     MakeDirectoryLink(L"C:\\links\\current", L"C:\\apps\\app-1.0");
     ASSERT_EQ(rmdir(Posix("apps/app-1.0").c_str()), 0);
 
-    const std::wstring data = L"<links>" +
-                              Entry(L"C:\\links\\current", L"C:\\apps\\app-1.0", L"1", L"backup") +
-                              L"</links>";
+    const std::wstring data =
+        testsupport::LinkListText({{L"C:\\links\\current", L"C:\\apps\\app-1.0", L"1", L"backup"}});
     Lines expected = Opening(data);
     expected.insert(expected.end(),
                     {EntryLine(L"C:\\links\\current", L"C:\\apps\\app-1.0", L"1", L"backup"),
@@ -107,16 +101,16 @@ TEST_F(ReTargetLinksTest, NoCandidateIsTakenThroughALinkAUserMade) {
     MakeDirectory("ProgramData");
     MakeUserOwnedLink("ProgramData/Vendor", "elsewhere");
 
-    const std::wstring data =
-        L"<links>" + Entry(L"C:\\links\\current", L"C:\\ProgramData\\Vendor\\app-1.0", L"1") +
-        L"</links>";
+    const std::wstring data = testsupport::LinkListText(
+        {{L"C:\\links\\current", L"C:\\ProgramData\\Vendor\\app-1.0", L"1"}});
     Lines expected = Opening(data);
     expected.insert(
         expected.end(),
         {EntryLine(L"C:\\links\\current", L"C:\\ProgramData\\Vendor\\app-1.0", L"1"),
          Line(L"Searching new target for the link: C:\\links\\current"),
-         Line(L"Error: Not following C:\\ProgramData\\Vendor: a link or junction owned by "
-              L"S-1-5-21-1004336348-1177238915-682003330-1001, not by SYSTEM, "
+         Line(L"Error: Not following C:\\ProgramData\\Vendor: a link or junction owned by " +
+              standin::FromUtf8(standin::kOrdinaryUserSid) +
+              L", not by SYSTEM, "
               L"Administrators or TrustedInstaller"),
          Line(L"No suitable targets were found in C:\\ProgramData\\Vendor")});
     EXPECT_EQ(Run(data), expected);
@@ -138,7 +132,7 @@ TEST_F(ReTargetLinksTest, LinkIsPointedAtTheNewestCandidate) {
     ASSERT_EQ(rmdir(Posix("apps/app-1.0").c_str()), 0);
 
     const std::wstring data =
-        L"<links>" + Entry(L"C:\\links\\current", L"C:\\apps\\app-1.0", L"1") + L"</links>";
+        testsupport::LinkListText({{L"C:\\links\\current", L"C:\\apps\\app-1.0", L"1"}});
     Lines expected = Opening(data);
     expected.insert(expected.end(),
                     {EntryLine(L"C:\\links\\current", L"C:\\apps\\app-1.0", L"1"),
@@ -171,9 +165,9 @@ TEST_F(ReTargetLinksTest, FirstEntryFailsAndTheSecondIsReTargeted) {
     MakeDirectoryLink(L"C:\\links\\current", L"C:\\apps\\app-1");
     ASSERT_EQ(rmdir(Posix("apps/app-1").c_str()), 0);
 
-    const std::wstring data = L"<links>" + Entry(L"C:\\links\\real", L"C:\\apps\\tool-1", L"1") +
-                              Entry(L"C:\\links\\current", L"C:\\apps\\app-1", L"1", L"tool") +
-                              L"</links>";
+    const std::wstring data =
+        testsupport::LinkListText({{L"C:\\links\\real", L"C:\\apps\\tool-1", L"1"},
+                                   {L"C:\\links\\current", L"C:\\apps\\app-1", L"1", L"tool"}});
     Lines expected = Opening(data);
     expected.insert(
         expected.end(),
@@ -203,8 +197,8 @@ TEST_F(ReTargetLinksTest, FirstEntryFailsAndTheSecondIsReTargeted) {
 }
 
 TEST_F(ReTargetLinksTest, OutOfMemoryIsCaughtAtTheExport) {
-    const std::wstring data = L"<links>" + Entry(L"C:\\link", L"C:\\gone", L"1") +
-                              Entry(L"C:\\other", L"C:\\gone", L"1") + L"</links>";
+    const std::wstring data = testsupport::LinkListText(
+        {{L"C:\\link", L"C:\\gone", L"1"}, {L"C:\\other", L"C:\\gone", L"1"}});
     standin::InjectFault("GetFileAttributesW", 1, 0, standin::FaultKind::ThrowBadAlloc);
     Lines expected = Opening(data);
     expected.insert(expected.end(),

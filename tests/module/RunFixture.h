@@ -14,6 +14,7 @@
 #include "ModuleFixture.h"
 #include "module/Actions.h"
 #include "platform/posix/WideText.h"
+#include "tests/support/LinkListText.h"
 
 using Action = UINT(WINAPI*)(MSIHANDLE);
 
@@ -39,16 +40,16 @@ struct RunRoot {
 };
 
 inline std::wstring ListText(const RunRoot& root, const std::vector<ListEntry>& entries) {
-    std::wstring text = L"<links run=\"" + root.run + L"\" record=\"" + root.record +
-                        L"\" product=\"" + root.product + L"\" rollback=\"" +
-                        (root.rollback ? L"1" : L"0") + L"\" commit=\"" +
-                        (root.commit ? L"1" : L"0") + L"\" first=\"" + (root.first ? L"1" : L"0") +
-                        L"\" replaces=\"" + root.replaces + L"\" folders=\"" + root.folders +
-                        L"\" user_data=\"\"" + (root.steered ? L" steered=\"1\"" : L"") + L">";
+    std::wstring start = L"<links run=\"" + root.run + L"\" record=\"" + root.record +
+                         L"\" product=\"" + root.product + L"\" rollback=\"" +
+                         (root.rollback ? L"1" : L"0") + L"\" commit=\"" +
+                         (root.commit ? L"1" : L"0") + L"\" first=\"" + (root.first ? L"1" : L"0") +
+                         L"\" replaces=\"" + root.replaces + L"\" folders=\"" + root.folders +
+                         L"\" user_data=\"\"" + (root.steered ? L" steered=\"1\"" : L"") + L">";
+    std::vector<testsupport::ListEntry> written;
     for (const ListEntry& entry : entries)
-        text += L"<entry symlink=\"" + entry.symlink + L"\" target=\"" + entry.target +
-                L"\" re_target=\"\" exclude=\"\" existing=\"" + entry.existing + L"\"/>";
-    return text + L"</links>";
+        written.push_back({entry.symlink, entry.target, L"", L"", entry.existing});
+    return testsupport::LinkListText(written, start);
 }
 
 class RunTest : public ModuleTest {

@@ -48,8 +48,7 @@ TEST_F(RunJournal, ARollbackWithoutAJournalOfItsRunChangesNothing) {
     MakeEarlierLinks();
     const std::wstring lists[] = {
         ListText(RunRoot(), Installation()),
-        L"<links><entry symlink=\"C:\\links\\app\" target=\"C:\\gone\" re_target=\"\" "
-        L"exclude=\"\"/></links>",
+        testsupport::LinkListText({{L"C:\\links\\app", L"C:\\gone"}}),
     };
     for (const std::wstring& list : lists) {
         const Lines log = Run(RemoveLinks, list, standin::ScriptPart::Rollback);
@@ -172,9 +171,10 @@ TEST_F(RunJournal, NoLinkChangesWhenTheJournalCannotBeKept) {
         std::wstring error;
     } cases[] = {
         {"the Installer folder is a user's junction", true,
-         L"Error: Not following C:\\Windows\\Installer: a link or junction owned by "
-         L"S-1-5-21-1004336348-1177238915-682003330-1001, not by SYSTEM, Administrators or "
-         L"TrustedInstaller"},
+         L"Error: Not following C:\\Windows\\Installer: a link or junction owned by " +
+             standin::FromUtf8(standin::kOrdinaryUserSid) +
+             L", not by SYSTEM, Administrators or "
+             L"TrustedInstaller"},
         {"the journal's first line cannot be written", false,
          L"Error: Can not write the run's journal C:\\Windows\\Installer\\Tessaline\\"
          L"{00000000-0000-4000-8000-000000000001}.create.journal: There is not enough space on "

@@ -10,8 +10,8 @@
 #include "module/LinkListReader.h"
 #include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/Session.h"
+#include "tests/support/LinkTablePackage.h"
 #include "tools/package/StandardTables.h"
-#include "tools/tessaline/LinkTableDeclaration.h"
 
 namespace {
 
@@ -57,10 +57,7 @@ std::wstring Line(const std::wstring& text) {
     return Prefix + text;
 }
 
-// One row of the Tessaline table, as written in the package (UTF-8).
-struct Row {
-    std::string symlink, target, condition, reTarget, exclude;
-};
+using Row = testsupport::LinkRow;
 
 // A package whose Tessaline table holds `rows` in this order, and an
 // immediate session over it; both closed when the owner goes.
@@ -72,26 +69,16 @@ public:
         std::vector<std::string> sql = {
             "CREATE TABLE `Other` (`Key` CHAR(8) NOT NULL PRIMARY KEY `Key`)"};
         if (withTable) {
-            sql.push_back(tessaline::CreateLinkTableSql(tessaline::LinkTableForm::AnyText));
-        }
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const Row& row = rows[i];
-            // Keys that sort as the rows are given.
-            const std::string key = "row" +
-                                    std::string(i < 10    ? "00"
-                                                : i < 100 ? "0"
-                                                          : "") +
-                                    std::to_string(i);
-            sql.push_back(tessaline::InsertLinkRowSql(
-                {key, row.symlink, row.target, row.condition, row.reTarget, row.exclude}));
+            const std::vector<std::string> table = testsupport::LinkTableSql(rows);
+            sql.insert(sql.end(), table.begin(), table.end());
         }
         sql.insert(sql.end(), extra.begin(), extra.end());
         std::string error;
-        database = standin::CreateDatabase(sql, &error);
+        const testsupport::PackageHandles package = testsupport::MakePackage(sql, &error);
+        database = package.database;
+        session = package.session;
         EXPECT_NE(database, 0u) << error;
-        session = standin::CreateSession(database);
         EXPECT_NE(session, 0u);
-        SetProperty(L"INSTALLME", L"1");
     }
     ~Package() {
         MsiCloseHandle(session);
@@ -131,6 +118,22 @@ Lines PublishedAs(const std::wstring& text) {
 }
 
 class ScanTableTest : public ModuleTest {};
+
+// The query ScanTable logs and runs reads the declared columns after the
+// key, in their order, from the declared table: the rows `add` writes and
+// `check` holds are the rows the action reads.
+TEST(ScanQuery, ReadsTheDeclaredColumnsInTheirOrder) {
+    std::wstring expected = L"select ";
+    const std::vector<actions::TableColumn>& columns = actions::TableColumns();
+    ASSERT_EQ(columns.size(), 1u + actions::ExcludeField);
+    for (size_t field = actions::SymlinkField; field <= actions::ExcludeField; ++field)
+        expected += std::wstring(field == actions::SymlinkField   ? L""
+                                 : field == actions::ExcludeField ? L",  "
+                                                                  : L", ") +
+                    columns[field].name;
+    expected += L" from " + std::wstring(actions::kTableName);
+    EXPECT_EQ(actions::kScanQuery, expected);
+}
 
 TEST_F(ScanTableTest, EmptyTableSchedulesNothing) {
     Package package({});
@@ -405,13 +408,13 @@ TEST_F(ScanTableTest, MarkupCharactersAreEscapedAndReadBackUnchanged) {
 
     SessionHandle reading(standin::CreateDeferredSession(xml));
     msistd::CSession session(reading.Get());
-    LinkListReader reader;
+    actions::LinkListReader reader;
     ASSERT_TRUE(reader.Open(session, xml));
     ASSERT_EQ(reader.Count(), 1);
-    EXPECT_EQ(reader.Value(0, L"symlink"), L"C:\\R&D <new> \"links\"\\it");
-    EXPECT_EQ(reader.Value(0, L"target"), L"C:\\a&b");
-    EXPECT_EQ(reader.Value(0, L"re_target"), L"1");
-    EXPECT_EQ(reader.Value(0, L"exclude"), L"x&y|<z>");
+    EXPECT_EQ(ListValue(reader, 0, L"symlink"), L"C:\\R&D <new> \"links\"\\it");
+    EXPECT_EQ(ListValue(reader, 0, L"target"), L"C:\\a&b");
+    EXPECT_EQ(ListValue(reader, 0, L"re_target"), L"1");
+    EXPECT_EQ(ListValue(reader, 0, L"exclude"), L"x&y|<z>");
 }
 
 // The debug output so far as one text: a line reaches it in pieces.

@@ -43,7 +43,7 @@ TEST_F(BadInput, TenMegabytesOfTextThatIsNoListIsRefusedWhole) {
 TEST_F(BadInput, ALinkPathOfTenMegabytesFailsItsEntryAndTouchesNothing) {
     MakeDirectory(L"C:\\target");
     const std::wstring link = L"C:\\" + std::wstring(TenMegabytes, L'n');
-    const ActionRun run = RunDeferred(CreateLinks, LinkList(link, L"C:\\target"));
+    const ActionRun run = RunDeferred(CreateLinks, LinkListText({{link, L"C:\\target"}}));
     EXPECT_EQ(run.result, 0u);
     ASSERT_FALSE(run.log.empty());
     EXPECT_EQ(run.log.back(), CreatePrefix + L"Failed: failed to create link");
@@ -293,12 +293,12 @@ TEST_F(BadInput, APackageWithTextLibmsiCannotStoreIsRefused) {
 using DeferredRunner = std::function<ActionRun(UINT(WINAPI*)(MSIHANDLE), const std::wstring&)>;
 
 void ExpectLongestLinkPathRefused(const std::wstring& link, const DeferredRunner& run) {
-    const ActionRun creation = run(CreateLinks, LinkList(link, L"C:\\target"));
+    const ActionRun creation = run(CreateLinks, LinkListText({{link, L"C:\\target"}}));
     EXPECT_EQ(creation.result, 0u);
     ASSERT_FALSE(creation.log.empty());
     EXPECT_EQ(creation.log.back(), CreatePrefix + L"Failed: failed to create link");
 
-    const ActionRun removal = run(RemoveLinks, LinkList(link, L"C:\\gone"));
+    const ActionRun removal = run(RemoveLinks, LinkListText({{link, L"C:\\gone"}}));
     EXPECT_EQ(removal.result, 0u);
     ASSERT_GE(removal.log.size(), 2u);
     EXPECT_EQ(removal.log[removal.log.size() - 2],
@@ -342,10 +342,11 @@ TEST_F(BadInput, TargetsOfTheLongestWindowsLengthCannotBeRead) {
     while (target.size() + 2 <= LongestWindowsPath)
         target += L"\\t";
     target.resize(LongestWindowsPath, L't');
-    const ActionRun create = RunDeferred(CreateLinks, LinkList(L"C:\\link", target));
+    const ActionRun create = RunDeferred(CreateLinks, LinkListText({{L"C:\\link", target}}));
     ASSERT_FALSE(create.log.empty());
     EXPECT_EQ(create.log.back(), CreatePrefix + L"Failed: failed to create link");
-    const ActionRun retarget = RunDeferred(ReTargetLinks, LinkList(L"C:\\link", target, L"1"));
+    const ActionRun retarget =
+        RunDeferred(ReTargetLinks, LinkListText({{L"C:\\link", target, L"1"}}));
     EXPECT_EQ(retarget.result, 0u);
     ASSERT_FALSE(retarget.log.empty());
     EXPECT_EQ(retarget.log.back(), ReTargetPrefix + L"Failed: failed to create (Re-Target) link");
@@ -370,14 +371,14 @@ TEST_F(BadInput, NamesBeyondTheBasicMultilingualPlaneAreLinkedRemovedAndReTarget
     const std::wstring link = L"C:\\links\\" + face + clef;
 
     const ActionRun create =
-        RunDeferred(CreateLinks, LinkList(link, L"C:\\apps\\App " + face + L" 1.2"));
+        RunDeferred(CreateLinks, LinkListText({{link, L"C:\\apps\\App " + face + L" 1.2"}}));
     ASSERT_FALSE(create.log.empty());
     EXPECT_EQ(create.log.back(), CreatePrefix + L"Success: link is created");
     EXPECT_EQ(standin::SymbolicLinkTarget(Posix(link)), Posix(L"C:\\apps\\App " + face + L" 1.2"));
 
     std::filesystem::remove(Posix(L"C:\\apps\\App " + face + L" 1.2"));
-    const ActionRun retarget =
-        RunDeferred(ReTargetLinks, LinkList(link, L"C:\\apps\\App " + face + L" 1.2", L"1"));
+    const ActionRun retarget = RunDeferred(
+        ReTargetLinks, LinkListText({{link, L"C:\\apps\\App " + face + L" 1.2", L"1"}}));
     const Lines lines = WithoutPrefix(retarget.log, ReTargetPrefix);
     EXPECT_EQ(CountStarting(lines, L"New target is found: C:\\apps\\App " + clef + L" 1.10"), 1u);
     ASSERT_FALSE(lines.empty());
@@ -385,7 +386,7 @@ TEST_F(BadInput, NamesBeyondTheBasicMultilingualPlaneAreLinkedRemovedAndReTarget
 
     std::filesystem::remove(Posix(L"C:\\apps\\App " + clef + L" 1.10"));
     const ActionRun removal =
-        RunDeferred(RemoveLinks, LinkList(link, L"C:\\apps\\App " + clef + L" 1.10"));
+        RunDeferred(RemoveLinks, LinkListText({{link, L"C:\\apps\\App " + clef + L" 1.10"}}));
     ASSERT_FALSE(removal.log.empty());
     EXPECT_EQ(removal.log.back(), RemovePrefix + L"Success: link is removed");
     EXPECT_FALSE(Exists(link));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "module/Actions.h"
+#include "tests/support/LinkListText.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/WideText.h"
 #include "tests/robustness/RobustnessFixture.h"
@@ -35,11 +36,8 @@ protected:
             << GetLastError();
         ASSERT_NE(RemoveDirectoryW(L"C:\\apps\\v1"), 0);
         ASSERT_TRUE(Exists(L"C:\\links\\old"));
-        list =
-            L"<links>"
-            L"<entry symlink=\"C:\\links\\old\" target=\"C:\\apps\\v1\" re_target=\"1\" exclude=\"\"/>"
-            L"<entry symlink=\"C:\\new\\a\\b\" target=\"C:\\apps\\v2\" re_target=\"1\" exclude=\"\"/>"
-            L"</links>";
+        list = testsupport::LinkListText({{L"C:\\links\\old", L"C:\\apps\\v1", L"1"},
+                                          {L"C:\\new\\a\\b", L"C:\\apps\\v2", L"1"}});
         creations =
             L"<links>"
             L"<entry symlink=\"C:\\links\\old\" target=\"C:\\apps\\v2\"/>"

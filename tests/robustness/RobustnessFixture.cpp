@@ -11,7 +11,6 @@
 #include "platform/posix/InstallerStandIn.h"
 #include "platform/posix/WideText.h"
 #include "tests/support/SessionReading.h"
-#include "tools/tessaline/LinkTableDeclaration.h"
 
 namespace robustness {
 
@@ -31,25 +30,14 @@ ActionRun RobustnessTest::RunScanTable(
     const std::vector<Row>& rows,
     const std::vector<std::pair<std::wstring, std::wstring>>& properties,
     std::string* error) const {
-    std::vector<std::string> sql = {
-        tessaline::CreateLinkTableSql(tessaline::LinkTableForm::AnyText)};
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Row& row = rows[i];
-        sql.push_back(
-            tessaline::InsertLinkRowSql({"row" + std::to_string(100 + i), row.symlink, row.target,
-                                         row.condition, row.reTarget, row.exclude}));
-    }
     ActionRun run;
-    std::string reason;
-    const MSIHANDLE database = standin::CreateDatabase(sql, &reason);
-    if (error)
-        *error = reason;
-    if (database == 0) {
+    const testsupport::PackageHandles package =
+        testsupport::MakePackage(testsupport::LinkTableSql(rows), error);
+    if (package.database == 0) {
         run.result = 0xFFFFFFFF;
         return run;
     }
-    const MSIHANDLE session = standin::CreateSession(database);
-    MsiSetPropertyW(session, L"INSTALLME", L"1");
+    const MSIHANDLE session = package.session;
     for (const auto& property : properties)
         MsiSetPropertyW(session, property.first.c_str(), property.second.c_str());
     run.result = ScanTable(session);
@@ -57,7 +45,7 @@ ActionRun RobustnessTest::RunScanTable(
     for (const wchar_t* name : testsupport::ListProperties())
         run.properties.push_back(testsupport::PropertyText(session, name));
     MsiCloseHandle(session);
-    MsiCloseHandle(database);
+    MsiCloseHandle(package.database);
     standin::ClearDebugOutput();
     return run;
 }
@@ -84,12 +72,6 @@ size_t LongestLine(const Lines& log) {
     for (const auto& line : log)
         longest = std::max(longest, line.size());
     return longest;
-}
-
-std::wstring LinkList(const std::wstring& symlink, const std::wstring& target,
-                      const std::wstring& reTarget, const std::wstring& exclude) {
-    return L"<links><entry symlink=\"" + symlink + L"\" target=\"" + target + L"\" re_target=\"" +
-           reTarget + L"\" exclude=\"" + exclude + L"\"/></links>";
 }
 
 }  // namespace robustness

@@ -11,6 +11,8 @@
 
 #include "platform/Platform.h"
 #include "tests/support/DriveTest.h"
+#include "tests/support/LinkListText.h"
+#include "tests/support/LinkTablePackage.h"
 #include "tests/support/SessionReading.h"
 
 namespace robustness {
@@ -23,10 +25,7 @@ struct ActionRun {
     std::vector<std::wstring> properties;  // the seven, for ScanTable (empty when unset)
 };
 
-// One row of a test package's Tessaline table, in UTF-8 as the package holds it.
-struct Row {
-    std::string symlink, target, condition, reTarget, exclude;
-};
+using Row = testsupport::LinkRow;
 
 class RobustnessTest : public testsupport::DriveTest {
 protected:
@@ -48,7 +47,6 @@ protected:
 Lines WithoutPrefix(const Lines& log, const std::wstring& prefix);
 using testsupport::CountStarting;
 size_t LongestLine(const Lines& log);
-std::wstring LinkList(const std::wstring& symlink, const std::wstring& target,
-                      const std::wstring& reTarget = L"", const std::wstring& exclude = L"");
+using testsupport::LinkListText;
 
 }  // namespace robustness

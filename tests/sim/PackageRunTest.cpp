@@ -59,7 +59,9 @@ TEST_F(PackageRun, ActionsRunElevatedUnlessAsUser) {
     ASSERT_EQ(Run({}), 0) << err;
     EXPECT_TRUE(
         Printed("Tessaline:CreateLinks: Error: Not following C:\\Program Files (x86)\\Demo: "
-                "a link or junction owned by S-1-5-21-1004336348-1177238915-682003330-1001, "
+                "a link or junction owned by " +
+                std::string(standin::kOrdinaryUserSid) +
+                ", "
                 "not by SYSTEM, Administrators or TrustedInstaller"))
         << out;
     EXPECT_FALSE(Exists("current"));

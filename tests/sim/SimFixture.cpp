@@ -12,7 +12,8 @@
 #include "platform/posix/InstallerStandIn.h"
 #include "tools/package/StandardTables.h"
 #include "tools/tessaline-sim/Simulator.h"
-#include "tools/tessaline/LinkTableDeclaration.h"
+#include "module/LinkTableDeclaration.h"
+#include "tests/support/DriveSnapshot.h"
 
 namespace simtest {
 namespace fs = std::filesystem;
@@ -90,7 +91,7 @@ std::vector<std::string> PackageSpec::Sql() const {
         package::CreateTableSql(package::kPropertyTable),
         package::CreateTableSql(package::kDirectoryTable),
         package::CreateTableSql(package::kCustomActionTable),
-        tessaline::CreateLinkTableSql(),
+        actions::CreateLinkTableSql(),
         package::CreateTableSql(package::kComponentTable),
         package::CreateTableSql(package::kFileTable),
         package::CreateTableSql(package::kMediaTable),
@@ -288,20 +289,15 @@ std::vector<std::string> SimFixture::Tree() const {
 
 std::vector<std::string> SimFixture::TreeWithState() const {
     std::vector<std::string> entries;
-    const std::string root = fs::canonical(drive).string() + "/";
-    for (const auto& item : fs::recursive_directory_iterator(drive)) {
-        const std::string path = item.path().string();
-        std::string entry = path.substr(drive.size() + 1);
-        const standin::EntryKind kind = standin::InspectEntry(path).kind;
-        if (kind == standin::EntryKind::FileLink || kind == standin::EntryKind::DirectoryLink) {
-            std::string target = standin::SymbolicLinkTarget(path);
-            if (target.rfind(root, 0) == 0)
-                target = target.substr(root.size());
-            entry += " -> " + target + (kind == standin::EntryKind::DirectoryLink ? "/" : "");
-        } else if (kind == standin::EntryKind::Directory) {
+    for (const auto& [relative, item] : testsupport::SnapshotDrive(drive)) {
+        std::string entry = relative;
+        if (standin::IsLinkKind(item.kind)) {
+            entry +=
+                " -> " + item.target + (item.kind == standin::EntryKind::DirectoryLink ? "/" : "");
+        } else if (item.kind == standin::EntryKind::Directory) {
             entry += "/";
         } else {
-            std::ifstream file(path);
+            std::ifstream file(drive + "/" + relative);
             std::string content((std::istreambuf_iterator<char>(file)),
                                 std::istreambuf_iterator<char>());
             if (!content.empty() && content.back() == '\n')

@@ -8,11 +8,12 @@
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/LocalMemory.h"
 #include "platform/posix/SecurityIdentifiers.h"
+#include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/WideText.h"
 
 namespace {
 
-const char* const userSid = "S-1-5-21-1004336348-1177238915-682003330-1001";
+const char* const userSid = standin::kOrdinaryUserSid;
 
 class Security : public TestDrive {
 protected:

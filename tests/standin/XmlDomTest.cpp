@@ -2,6 +2,7 @@
 // texts load, the serialised form, and walking children by index.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,13 @@
 #include "platform/xml/XmlDom.h"
 
 namespace {
+
+// The attribute's text, the read expected to succeed.
+std::optional<std::wstring> TextOf(const xmldom::Node& node, const std::wstring& name) {
+    std::optional<std::wstring> text;
+    EXPECT_TRUE(node.AttributeText(name, text));
+    return text;
+}
 
 struct LoadCase {
     const wchar_t* text;
@@ -85,9 +93,9 @@ TEST(XmlDomTest, ChildrenByIndexInAnyOrder) {
         ASSERT_TRUE(child) << index;
         EXPECT_EQ(child.IsElement(), index != 1) << index;
         if (index != 1) {
-            EXPECT_EQ(child.AttributeText(L"n"), std::to_wstring(index));
+            EXPECT_EQ(TextOf(child, L"n"), std::to_wstring(index));
         } else {
-            EXPECT_EQ(child.AttributeText(L"n"), std::nullopt);
+            EXPECT_EQ(TextOf(child, L"n"), std::nullopt);
         }
     }
 }
@@ -139,7 +147,7 @@ TEST(XmlDomTest, AttributeValuesAreEscapedAndReadBackUnchanged) {
         xmldom::Document document;
         ASSERT_TRUE(document.Create());
         ASSERT_TRUE(document.LoadXml(text)) << text;
-        EXPECT_EQ(document.DocumentElement().AttributeText(L"symlink"), value) << text;
+        EXPECT_EQ(TextOf(document.DocumentElement(), L"symlink"), value) << text;
     }
 }
 

@@ -1,8 +1,8 @@
 #include "tests/sweep/ActionRun.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/posix/DebugOutput.h"
 #include "platform/posix/FaultInjection.h"
@@ -11,6 +11,7 @@
 #include "platform/posix/InstallerStandIn.h"
 #include "platform/posix/WideText.h"
 #include "sources/stdInstallLib/CallCheck.h"
+#include "tests/support/DriveSnapshot.h"
 #include "tests/support/StandInTest.h"
 #include "tests/support/SessionReading.h"
 #include "tests/support/TempDirectory.h"
@@ -31,38 +32,16 @@ namespace {
 
 // Link targets on the drive are written from its root ("C:/a/b"), so that
 // trees of runs on different temporary directories compare.
-void Walk(const std::string& root, const std::string& posix, const std::wstring& windows,
-          Tree& tree) {
-    DIR* directory = opendir(posix.c_str());
-    if (!directory)
-        return;
-    while (dirent* item = readdir(directory)) {
-        const std::string name = item->d_name;
-        if (name == "." || name == "..")
-            continue;
-        const std::string childPosix = posix + "/" + name;
-        const std::wstring childWindows = windows + L"\\" + standin::FromUtf8(name);
-        struct stat status;
-        if (lstat(childPosix.c_str(), &status) != 0)
-            continue;
-        if (S_ISLNK(status.st_mode)) {
-            std::string target = standin::SymbolicLinkTarget(childPosix);
-            if (target.compare(0, root.size() + 1, root + "/") == 0)
-                target = "C:" + target.substr(root.size());
-            tree[childWindows] = "link:" + target;
-        } else if (S_ISDIR(status.st_mode)) {
-            tree[childWindows] = "dir";
-            Walk(root, childPosix, childWindows, tree);
-        } else {
-            tree[childWindows] = "file";
-        }
-    }
-    closedir(directory);
-}
-
 Tree Snapshot(const std::string& root) {
     Tree tree;
-    Walk(root, root, L"C:", tree);
+    for (const auto& [path, entry] : testsupport::SnapshotDrive(root)) {
+        std::wstring windows = L"C:\\" + standin::FromUtf8(path);
+        std::replace(windows.begin(), windows.end(), L'/', L'\\');
+        if (standin::IsLinkKind(entry.kind))
+            tree[windows] = "link:" + (entry.targetOnDrive ? "C:/" + entry.target : entry.target);
+        else
+            tree[windows] = entry.kind == standin::EntryKind::Directory ? "dir" : "file";
+    }
     return tree;
 }
 

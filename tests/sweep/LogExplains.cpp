@@ -35,11 +35,14 @@ Lines Section(const Lines& log, const std::wstring& prefix, const ListEntry& ent
 // A published list as its log line shows it: the hidden values it carries
 // masked.
 std::wstring AsLogged(const std::wstring& list) {
-    LinkListReader reader;
+    actions::LinkListReader reader;
     if (!reader.Load(list))
         return list;
+    std::vector<std::wstring> values;
+    if (!reader.HiddenValues(values))
+        return list;
     msistd::CHiddenTexts hidden;
-    for (const std::wstring& value : reader.HiddenValues())
+    for (const std::wstring& value : values)
         hidden.Add(value);
     return hidden.Empty() ? list : hidden.Masked(list);
 }

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LinkListText.h"
 #include "tests/sweep/ActionRun.h"
 
 namespace sweep {
 
-struct ListEntry {
-    std::wstring symlink, target, re_target, exclude;
-};
+using testsupport::ListEntry;
 
 // The problems found in `run` of a deferred action with `prefix` over
 // `entries`, against `clean` (the same scenario without a fault). Each entry

@@ -5,7 +5,8 @@
 #include "module/Actions.h"
 #include "platform/posix/FileSystemStandIn.h"
 #include "platform/posix/InstallerStandIn.h"
-#include "tools/tessaline/LinkTableDeclaration.h"
+#include "tests/support/LinkTablePackage.h"
+#include "tests/support/UserOwnedLink.h"
 
 namespace sweep {
 
@@ -30,17 +31,7 @@ void RemoveDirectory(const std::wstring& path) {
 }
 
 void MakeUserOwnedLink(const std::wstring& link, const std::wstring& target) {
-    MakeLink(link, target, true);
-    standin::SetOwner(standin::ToPosixPath(link), standin::kOrdinaryUserSid);
-}
-
-std::wstring LinkListText(const std::vector<ListEntry>& entries) {
-    std::wstring text = L"<links>";
-    for (const auto& e : entries) {
-        text += L"<entry symlink=\"" + e.symlink + L"\" target=\"" + e.target + L"\" re_target=\"" +
-                e.re_target + L"\" exclude=\"" + e.exclude + L"\"/>";
-    }
-    return text + L"</links>";
+    testsupport::MakeUserOwnedLink(standin::ToPosixPath(link), standin::ToPosixPath(target));
 }
 
 Scenario DeferredRun(const DeferredScenario& scenario) {
@@ -63,8 +54,7 @@ const std::wstring JournaledRoot =
     L"first=\"1\" folders=\"\" user_data=\"\">";
 
 std::wstring JournaledListText(const std::vector<ListEntry>& entries) {
-    const std::wstring plain = LinkListText(entries);
-    return JournaledRoot + plain.substr(std::wstring(L"<links>").size());
+    return LinkListText(entries, JournaledRoot);
 }
 
 }  // namespace
@@ -241,24 +231,20 @@ const DeferredScenario& ReTargetLinksScenario() {
 
 Scenario ScanTableRun() {
     return []() {
-        using tessaline::InsertLinkRowSql;
-        const std::vector<std::string> sql = {
-            tessaline::CreateLinkTableSql(tessaline::LinkTableForm::AnyText),
-            InsertLinkRowSql({"row1", "[INSTALLDIR]link1", "[INSTALLDIR]\\\\target1",
-                              "INSTALLME = 1", "1", "beta|old"}),
-            InsertLinkRowSql({"row2", "C:\\\\\\\\links\\\\two", "C:\\\\apps\\\\two", "", "", ""}),
-            InsertLinkRowSql(
-                {"row3", "C:\\\\links\\\\three", "C:\\\\apps\\\\three", "NOT INSTALLME", "", ""}),
-            InsertLinkRowSql({"row4", "C:\\\\links\\\\four", "C:\\\\apps\\\\four", "((", "", ""}),
-            InsertLinkRowSql({"row5", "[UNSET]", "C:\\\\apps\\\\five", "INSTALLME", "", ""}),
-            InsertLinkRowSql(
-                {"row6", "C:\\\\links\\\\six", "C:\\\\apps\\\\six", "INSTALLME", "0", ""}),
+        const std::vector<testsupport::LinkRow> rows = {
+            {"[INSTALLDIR]link1", "[INSTALLDIR]\\\\target1", "INSTALLME = 1", "1", "beta|old"},
+            {"C:\\\\\\\\links\\\\two", "C:\\\\apps\\\\two", "", "", ""},
+            {"C:\\\\links\\\\three", "C:\\\\apps\\\\three", "NOT INSTALLME", "", ""},
+            {"C:\\\\links\\\\four", "C:\\\\apps\\\\four", "((", "", ""},
+            {"[UNSET]", "C:\\\\apps\\\\five", "INSTALLME", "", ""},
+            {"C:\\\\links\\\\six", "C:\\\\apps\\\\six", "INSTALLME", "0", ""},
         };
+        const testsupport::PackageHandles package =
+            testsupport::MakePackage(testsupport::LinkTableSql(rows));
         Session session;
-        session.database = standin::CreateDatabase(sql);
-        session.session = standin::CreateSession(session.database);
+        session.database = package.database;
+        session.session = package.session;
         MsiSetPropertyW(session.session, L"INSTALLDIR", L"C:\\Program Files\\App\\");
-        MsiSetPropertyW(session.session, L"INSTALLME", L"1");
         // A hidden value in a path: the list carries it, its text is masked.
         MsiSetPropertyW(session.session, L"MsiHiddenProperties", L"INSTALLDIR");
         return session;

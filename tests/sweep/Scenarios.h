@@ -25,8 +25,7 @@ const DeferredScenario& CreateLinksScenario();
 const DeferredScenario& RemoveLinksScenario();
 const DeferredScenario& ReTargetLinksScenario();
 
-// The link list text of `entries`, as ScanTable writes it.
-std::wstring LinkListText(const std::vector<ListEntry>& entries);
+using testsupport::LinkListText;
 
 // A deferred session over the scenario's list, its tree built.
 Scenario DeferredRun(const DeferredScenario& scenario);

@@ -11,7 +11,7 @@
 
 #include "tests/support/TestDll.h"
 #include "platform/UnicodeText.h"
-#include "tools/tessaline/LinkTableDeclaration.h"
+#include "module/LinkTableDeclaration.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class CheckCommand : public AuthoringFixture {};
 
 // The table `add` writes with one part of its declaration replaced.
 std::wstring AddedTableWith(const std::wstring& part, const std::wstring& replacement) {
-    std::wstring sql = unicode::Utf8ToWide(tessaline::CreateLinkTableSql());
+    std::wstring sql = unicode::Utf8ToWide(actions::CreateLinkTableSql());
     const size_t at = sql.find(part);
     EXPECT_NE(at, std::wstring::npos) << "no " << unicode::WideToUtf8(part);
     return at == std::wstring::npos ? sql : sql.replace(at, part.size(), replacement);

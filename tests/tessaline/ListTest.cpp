@@ -67,12 +67,15 @@ ScanLog ReadScanLog(const std::string& simulatorOutput) {
         }
         if (line.rfind(prefix + L"output XML: ", 0) == 0) {
             const msistd::CMSIHANDLE session(standin::CreateSession(0), true);
-            LinkListReader reader;
+            actions::LinkListReader reader;
             EXPECT_TRUE(reader.Open(msistd::CSession(session.MsiHandle()),
                                     line.substr(prefix.size() + 12)));
-            for (long i = 0; i < reader.Count(); ++i)
-                log.scheduled.emplace_back(*reader.Value(i, L"symlink"),
-                                           *reader.Value(i, L"target"));
+            for (long i = 0; i < reader.Count(); ++i) {
+                std::optional<std::wstring> symlink, target;
+                EXPECT_TRUE(reader.Value(i, L"symlink", symlink));
+                EXPECT_TRUE(reader.Value(i, L"target", target));
+                log.scheduled.emplace_back(*symlink, *target);
+            }
         }
         if (!inRow || line.rfind(prefix + L"Processing: ", 0) == 0)
             continue;
@@ -88,37 +91,37 @@ ScanLog ReadScanLog(const std::string& simulatorOutput) {
 // The log's account of a row as list words it.
 struct Expected {
     std::wstring condition;
-    RowOutcome outcome;
+    actions::RowOutcome outcome;
 };
 
 Expected FromLog(const LoggedRow& row) {
     const std::wstring& line = row.outcomeLine;
-    Expected expected{L"", RowOutcome::Scheduled};
+    Expected expected{L"", actions::RowOutcome::Scheduled};
     if (line == L"    no enought information. skip.")
-        return {L"", RowOutcome::NothingToLink};
+        return {L"", actions::RowOutcome::NothingToLink};
     if (line.find(L"There isn't condition") != std::wstring::npos)
         expected.condition = L"none";
     else if (line.find(L"evaluated as TRUE") != std::wstring::npos)
         expected.condition = L"true";
     else if (line.find(L"evaluated as FALSE") != std::wstring::npos)
-        expected = {L"false", RowOutcome::ConditionFalse};
+        expected = {L"false", actions::RowOutcome::ConditionFalse};
     else if (line.find(L"contains ERRORS") != std::wstring::npos)
-        expected = {L"error", RowOutcome::ConditionError};
+        expected = {L"error", actions::RowOutcome::ConditionError};
     else
         ADD_FAILURE() << "unknown line: " << standin::ToUtf8(line);
-    const std::pair<const wchar_t*, RowOutcome> refusals[] = {
-        {L"Failed: the link path is not an absolute path: ", RowOutcome::NotAbsolute},
-        {L"Failed: the path holds a NUL character", RowOutcome::HoldsNul},
-        {L"Failed: the path names a device (", RowOutcome::NamesDevice},
-        {L"Failed: the path names an alternate data stream (", RowOutcome::NamesStream},
+    const std::pair<const wchar_t*, actions::RowOutcome> refusals[] = {
+        {L"Failed: the link path is not an absolute path: ", actions::RowOutcome::NotAbsolute},
+        {L"Failed: the path holds a NUL character", actions::RowOutcome::HoldsNul},
+        {L"Failed: the path names a device (", actions::RowOutcome::NamesDevice},
+        {L"Failed: the path names an alternate data stream (", actions::RowOutcome::NamesStream},
         {L"Failed: the link holds a character that the XML document cannot carry",
-         RowOutcome::NotXmlText},
+         actions::RowOutcome::NotXmlText},
     };
     for (const auto& refusal : refusals) {
         if (row.failedLine.rfind(refusal.first, 0) == 0)
             expected.outcome = refusal.second;
     }
-    if (!row.failedLine.empty() && expected.outcome == RowOutcome::Scheduled)
+    if (!row.failedLine.empty() && expected.outcome == actions::RowOutcome::Scheduled)
         ADD_FAILURE() << "unknown line: " << standin::ToUtf8(row.failedLine);
     return expected;
 }
@@ -174,11 +177,11 @@ protected:
             const Expected expected = FromLog(log.rows[i]);
             const std::string id = standin::ToUtf8(link.row.key);
             EXPECT_EQ(link.schedule.decision.outcome, expected.outcome) << id;
-            if (expected.outcome != RowOutcome::NothingToLink) {
+            if (expected.outcome != actions::RowOutcome::NothingToLink) {
                 EXPECT_EQ(tessaline::ConditionText(link.schedule.condition), expected.condition)
                     << id;
             }
-            if (expected.outcome == RowOutcome::NotAbsolute) {
+            if (expected.outcome == actions::RowOutcome::NotAbsolute) {
                 EXPECT_EQ(
                     log.rows[i].failedLine,
                     L"Failed: the link path is not an absolute path: " + link.schedule.symlink)
@@ -191,7 +194,7 @@ protected:
         outcomes.clear();
         for (const ListedLink& link : links)
             outcomes.push_back(standin::ToUtf8(link.row.key) + " " +
-                               standin::ToUtf8(DecisionReason(link.schedule.decision)));
+                               standin::ToUtf8(actions::DecisionReason(link.schedule.decision)));
     }
 
     std::vector<std::string> outcomes;  // of the last comparison: "Id reason"

@@ -22,13 +22,13 @@ bool TextIs(const standin::CompactText& line, size_t start, std::wstring_view te
 }
 
 // The outcome the line reports, from the actions' own table of outcome lines.
-bool OutcomeOf(const standin::CompactText& line, size_t start, Outcome& outcome) {
-    for (const OutcomeLine& known : OutcomeLines()) {
+bool OutcomeOf(const standin::CompactText& line, size_t start, actions::Outcome& outcome) {
+    for (const actions::OutcomeLine& known : actions::OutcomeLines()) {
         const std::wstring_view text = known.text;
         if (text.empty())
             continue;
         // A line that names the entry's target goes on after the text.
-        const bool matches = known.naming != OutcomeLine::Naming::Nothing
+        const bool matches = known.naming != actions::OutcomeLine::Naming::Nothing
                                  ? line.HasAt(start, text)
                                  : TextIs(line, start, text);
         if (matches) {
@@ -81,7 +81,7 @@ void RunReport::LogLine(const standin::CompactText& line) {
         out_ << standin::ToUtf8(line.Wide(offset, kPiece));
     out_ << '\n';
     const size_t text = TextStart(line);
-    Outcome outcome;
+    actions::Outcome outcome;
     if (LinkOfEntryLine(line, text, current_))
         return;
     if (OutcomeOf(line, text, outcome))
@@ -90,40 +90,40 @@ void RunReport::LogLine(const standin::CompactText& line) {
         ++undoneMade_;
     else if (line.HasAt(text, linkops::UndoLinkRemovedLine))
         ++undoneRemoved_;
-    else if (line.HasAt(text, FailureLineStart))
+    else if (line.HasAt(text, actions::FailureLineStart))
         ++failed_;
     else if (TextIs(line, text, L"    no enought information. skip.") ||
              TextEndsWith(line, text, L"-> link will NOT be created"))
         ++skipped_;
 }
 
-void RunReport::Count(Outcome outcome) {
+void RunReport::Count(actions::Outcome outcome) {
     switch (outcome) {
-    case Outcome::Created:
+    case actions::Outcome::Created:
         ++made_;
         break;
-    case Outcome::Removed:
+    case actions::Outcome::Removed:
         ++removed_;
         kept_.erase(current_);
         break;
-    case Outcome::KeptTargetExists:
+    case actions::Outcome::KeptTargetExists:
         Keep("target directory exists");
         break;
-    case Outcome::KeptChanged:
+    case actions::Outcome::KeptChanged:
         Keep("changed since it was made");
         break;
-    case Outcome::ReTargeted:
+    case actions::Outcome::ReTargeted:
         ++reTargeted_;
         break;
-    case Outcome::CreationFailed:
-    case Outcome::RemovalFailed:
-    case Outcome::ReTargetFailed:
+    case actions::Outcome::CreationFailed:
+    case actions::Outcome::RemovalFailed:
+    case actions::Outcome::ReTargetFailed:
         ++failed_;
         break;
-    case Outcome::KeptOtherProduct:  // the other product's to remove
-    case Outcome::NotReTargetable:
-    case Outcome::OldTargetExists:
-    case Outcome::NoNewTarget:
+    case actions::Outcome::KeptOtherProduct:  // the other product's to remove
+    case actions::Outcome::NotReTargetable:
+    case actions::Outcome::OldTargetExists:
+    case actions::Outcome::NoNewTarget:
         break;
     }
 }

@@ -45,7 +45,7 @@ public:
     bool AnythingFailed() const;
 
 private:
-    void Count(Outcome outcome);
+    void Count(actions::Outcome outcome);
     void Keep(const char* reason);
 
     std::ostream& out_;

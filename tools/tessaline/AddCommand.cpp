@@ -312,9 +312,9 @@ private:
             return false;
         if (rows.empty() || rows[0][0].empty())
             return true;
-        const std::vector<std::wstring> names = HiddenPropertyNames(rows[0][0]);
+        const std::vector<std::wstring> names = actions::HiddenPropertyNames(rows[0][0]);
         std::wstring value = rows[0][0];
-        for (const wchar_t* name : PublishedProperties()) {
+        for (const wchar_t* name : actions::PublishedProperties()) {
             if (std::find(names.begin(), names.end(), name) != names.end())
                 continue;
             if (value.back() != L';')

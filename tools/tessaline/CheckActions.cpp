@@ -48,7 +48,7 @@ std::wstring DescribeType(long type) {
 }
 
 bool IsPublishedName(const std::wstring& name) {
-    for (const wchar_t* published : PublishedProperties())
+    for (const wchar_t* published : actions::PublishedProperties())
         if (name == published)
             return true;
     return false;

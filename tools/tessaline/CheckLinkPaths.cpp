@@ -6,7 +6,7 @@
 #include <set>
 
 #include "DllChoice.h"
-#include "LinkTableDeclaration.h"
+#include "Recipe.h"
 #include "RowReferences.h"
 #include "linkops/PathHelpers.h"
 #include "module/CollapseBackslashes.h"
@@ -164,7 +164,7 @@ public:
 
 private:
     std::wstring Formatted(const std::wstring& raw) const {
-        return CollapseBackslashes(package::FormatText(session_, raw));
+        return actions::CollapseBackslashes(package::FormatText(session_, raw));
     }
 
     // The names after the volume root: characters Windows refuses, names or

@@ -47,7 +47,7 @@ FormattedPath FormatPath(MSIHANDLE session, const std::wstring& raw) {
             path.unset.push_back(name);
         return !value.empty();
     };
-    path.text = CollapseBackslashes(standin::FormatTemplate(raw, {}, &lookup));
+    path.text = actions::CollapseBackslashes(standin::FormatTemplate(raw, {}, &lookup));
     path.environment = raw.find(L"[%") != std::wstring::npos;
     path.componentFolder = raw.find(L"[$") != std::wstring::npos;
     return path;
@@ -96,7 +96,7 @@ public:
         const auto allUsers = package.properties.find(L"ALLUSERS");
         perMachine_ = allUsers != package.properties.end() && !allUsers->second.empty();
         hiddenProperties_ =
-            HiddenPropertyNames(package::GetProperty(session, L"MsiHiddenProperties"));
+            actions::HiddenPropertyNames(package::GetProperty(session, L"MsiHiddenProperties"));
         secureCustomProperties_ = package::GetProperty(session, L"SecureCustomProperties");
         enableUserControl_ = !package::GetProperty(session, L"EnableUserControl").empty();
     }
@@ -282,7 +282,7 @@ private:
     // installer logs as the seven properties' values unless they are hidden too.
     void CheckHiddenReferences(const LinkTableRow& row, const std::wstring& column,
                                const FormattedPath& path) {
-        if (HidesLinkList(hiddenProperties_))
+        if (actions::HidesLinkList(hiddenProperties_))
             return;
         std::vector<std::wstring> hidden;
         for (const std::wstring& name : path.properties) {
@@ -293,7 +293,7 @@ private:
         if (hidden.empty())
             return;
         std::wstring listProperties;
-        for (const wchar_t* name : PublishedProperties())
+        for (const wchar_t* name : actions::PublishedProperties())
             listProperties += (listProperties.empty() ? L"" : L";") + std::wstring(name);
         Warning("TSL043", row,
                 column + L" refers to " + References(hidden) +

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "LinkTableDeclaration.h"
+#include "Recipe.h"
 #include "PassDependence.h"
 #include "RowReferences.h"
 #include "tools/package/CustomActionKind.h"

@@ -8,15 +8,16 @@ namespace tessaline {
 
 ScheduledLink ScheduleLink(MSIHANDLE session, const LinkTableRow& row) {
     ScheduledLink link;
-    link.symlink = CollapseBackslashes(package::FormatText(session, row.symlink));
-    link.target = CollapseBackslashes(package::FormatText(session, row.target));
+    link.symlink = actions::CollapseBackslashes(package::FormatText(session, row.symlink));
+    link.target = actions::CollapseBackslashes(package::FormatText(session, row.target));
     link.condition = package::EvaluateCondition(session, row.condition);
-    link.decision =
-        DecideRow({row.symlink, row.target},
-                  {link.symlink, link.target, row.reTarget, row.exclude, {}}, link.condition);
+    link.decision = actions::DecideRow({row.symlink, row.target},
+                                       {link.symlink, link.target, row.reTarget, row.exclude, {}},
+                                       link.condition);
     if (linkops::IsAbsolutePath(link.symlink) &&
         linkops::FullPath(link.symlink, link.symlinkFullPath) && !link.target.empty())
-        linkops::FullTargetPath(link.symlinkFullPath, link.target, link.targetFullPath);
+        if (!linkops::FullTargetPath(link.symlinkFullPath, link.target, link.targetFullPath))
+            link.targetFullPath.clear();  // not known: nothing is shown for it
     return link;
 }
 

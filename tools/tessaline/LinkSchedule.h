@@ -19,9 +19,9 @@ struct ScheduledLink {
     std::wstring symlinkFullPath;
     std::wstring targetFullPath;
     MSICONDITION condition = MSICONDITION_NONE;
-    RowDecision decision;
+    actions::RowDecision decision;
 
-    bool Scheduled() const { return decision.outcome == RowOutcome::Scheduled; }
+    bool Scheduled() const { return decision.outcome == actions::RowOutcome::Scheduled; }
 };
 
 ScheduledLink ScheduleLink(MSIHANDLE session, const LinkTableRow& row);

@@ -38,7 +38,7 @@ void WriteJson(std::ostream& out, const std::vector<ListedLink>& links) {
             << ", \"re_target\": " << JsonString(link.row.reTarget)
             << ", \"exclude\": " << JsonString(link.row.exclude)
             << ", \"scheduled\": " << (scheduled ? "true" : "false")
-            << ", \"reason\": " << JsonString(DecisionReason(link.schedule.decision));
+            << ", \"reason\": " << JsonString(actions::DecisionReason(link.schedule.decision));
         // Where the actions read a path, when that differs from its text.
         if (ReadsElsewhere(link.schedule.symlink, link.schedule.symlinkFullPath))
             out << ", \"symlink_full_path\": " << JsonString(link.schedule.symlinkFullPath);
@@ -60,10 +60,11 @@ void WriteText(std::ostream& out, const std::vector<ListedLink>& links) {
             link.row.condition.empty()
                 ? L"(none)"
                 : link.row.condition + L" -> " + ConditionText(link.schedule.condition);
-        rows.push_back({link.row.key,
-                        isScheduled ? L"yes" : L"no: " + DecisionReason(link.schedule.decision),
-                        condition, AsRead(link.schedule.symlink, link.schedule.symlinkFullPath),
-                        AsRead(link.schedule.target, link.schedule.targetFullPath)});
+        rows.push_back(
+            {link.row.key,
+             isScheduled ? L"yes" : L"no: " + actions::DecisionReason(link.schedule.decision),
+             condition, AsRead(link.schedule.symlink, link.schedule.symlinkFullPath),
+             AsRead(link.schedule.target, link.schedule.targetFullPath)});
     }
     WriteTextTable(out, {L"ID", L"SCHEDULED", L"CONDITION", L"LINK", L"TARGET"}, rows);
     out << scheduled << " of " << links.size() << (links.size() == 1 ? " row" : " rows")

@@ -55,8 +55,8 @@ const std::vector<RecipeAction>& RecipeActions() {
         {L"ReTargetSymbolicLinks", kDeferred, L"ReTargetLinks", Side::After,
          L"ReTargetSymbolicLinksRollback", L"CreateSymbolicLinks", L"REINSTALL", nullptr,
          L"a repair first re-makes the links, then re-points those whose target vanished", nullptr},
-        {CommitActionName, kCommit, L"CreateLinks", Side::Before, L"InstallFinalize", nullptr, L"",
-         nullptr,
+        {actions::CommitActionName, kCommit, L"CreateLinks", Side::Before, L"InstallFinalize",
+         nullptr, L"", nullptr,
          L"it must be in the script, which InstallFinalize ends; it runs once the whole script "
          L"succeeded",
          L"an earlier link that a new one replaces is deleted at once, and a rollback makes it "

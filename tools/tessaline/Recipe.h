@@ -1,14 +1,22 @@
 // What `add` writes into a package and `check` holds it against: the Binary
 // row and the eight custom actions with their placement and conditions; the
-// Tessaline table's schema is LinkTableDeclaration.h.
+// Tessaline table's schema is module/LinkTableDeclaration.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "LinkTableDeclaration.h"
+#include "module/LinkTableDeclaration.h"
 
 namespace tessaline {
+
+// The table's declaration lives beside ScanTable, the action that reads it.
+using actions::CreateLinkTableSql;
+using actions::InsertLinkRowSql;
+using actions::kIdWidth;
+using actions::kTableName;
+using actions::TableColumn;
+using actions::TableColumns;
 
 // The Binary row that holds the DLL.
 extern const wchar_t* const kBinaryName;

@@ -1,8 +1,8 @@
-// The Tessaline table's one declaration: its columns as `tessaline add`
-// writes them and `check` holds a package against, and the SQL that makes
-// the table and its rows, which the tests, the sweep and the benchmarks use
-// too. Header-only, so that programs that do not link the authoring library
-// read the same declaration.
+// The Tessaline table's one declaration: the query ScanTable reads it with,
+// its columns as `tessaline add` writes them and `check` holds a package
+// against, and the SQL that makes the table and its rows, which the tests,
+// the sweep and the benchmarks use too. Header-only, so that programs that
+// do not link the actions read the same declaration.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "platform/UnicodeText.h"
 
-namespace tessaline {
+namespace actions {
 
 struct TableColumn {
     const wchar_t* name;
@@ -41,6 +41,20 @@ inline const std::vector<TableColumn>& TableColumns() {
     };
     return columns;
 }
+
+// What ScanTable runs over the table, logged as it stands (two blanks
+// before Exclude_): the declared columns after the key, in their order.
+inline const wchar_t* const kScanQuery =
+    L"select Symlink_, Target_, Condition_, ReTarget_,  Exclude_ from Tessaline";
+
+// Field numbers of a row kScanQuery fetches.
+enum ScanField : unsigned {
+    SymlinkField = 1,
+    TargetField,
+    ConditionField,
+    ReTargetField,
+    ExcludeField,
+};
 
 // The widest Id the key column holds.
 constexpr size_t kIdWidth = 72;
@@ -84,4 +98,4 @@ inline std::string InsertLinkRowSql(const std::vector<std::string>& texts) {
     return InsertLinkRowSql(values);
 }
 
-}  // namespace tessaline
+}  // namespace actions
