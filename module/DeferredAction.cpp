@@ -1,6 +1,5 @@
 #include "module/DeferredAction.h"
 
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -195,15 +194,11 @@ void RunDeferredAction(msistd::CSession& session, const DeferredActionKind& kind
     session.Log(L"Processing data: ");
 
     // The list says which values no line may show: it is loaded before any
-    // line shows it. Whatever the load ends in, the list's line comes first.
+    // line shows it, and its line comes before what the load ends in. Memory
+    // running out in the load leaves the values to hide unknown: the list is
+    // not shown then.
     LinkListReader reader;
-    bool loaded = false;
-    try {
-        loaded = reader.Load(std::wstring_view(data).substr(dataStart));
-    } catch (const std::bad_alloc&) {
-        session.LogLine(data);
-        throw;
-    }
+    const bool loaded = reader.Load(std::wstring_view(data).substr(dataStart));
     if (loaded) {
         std::vector<std::wstring> hidden;
         if (!reader.HiddenValues(hidden)) {

@@ -375,8 +375,9 @@ TEST_F(DeferredActionTest, AnAttributeTheDocumentCannotGiveEndsTheWalk) {
 TEST_F(DeferredActionTest, OutOfMemoryIsCaughtAtTheExport) {
     const std::wstring data = L"<links><entry symlink=\"C:\\l\" target=\"C:\\t\"/></links>";
     standin::InjectFault("IXMLDOMDocument::loadXML", 1, 0, standin::FaultKind::ThrowBadAlloc);
+    // The list is not shown: which of its values are hidden is not known.
     EXPECT_EQ(Run(CreateLinks, data), (Lines{Create(L"Starting..."), Create(L"Processing data: "),
-                                             Create(data), Create(L"Failed: out of memory")}));
+                                             Create(L"Failed: out of memory")}));
 }
 
 }  // namespace

@@ -117,6 +117,21 @@ TEST_P(OutOfMemory, IsCaughtAtTheExportAndLoggedOnce) {
     EXPECT_EQ(run.log.back(), line);
 }
 
+// The list names the values no line may show; memory running out while it
+// loads leaves them unknown, so the list is not shown either.
+TEST_F(OutOfMemory, InTheListsLoadShowsNoHiddenValue) {
+    MakeDirectory(L"C:\\vault");
+    const std::wstring data = testsupport::LinkListText({{L"C:\\links\\p@ss", L"C:\\vault"}},
+                                                        L"<links hidden1=\"p@ss\">");
+    standin::InjectFault("IXMLDOMDocument::loadXML", 1, 0, standin::FaultKind::ThrowBadAlloc);
+    const ActionRun run = RunDeferred(CreateLinks, data);
+    standin::ClearFaults();
+    ASSERT_FALSE(run.log.empty());
+    EXPECT_EQ(run.log.back(), L"Tessaline:CreateLinks: Failed: out of memory");
+    for (const std::wstring& line : run.log)
+        EXPECT_EQ(line.find(L"p@ss"), std::wstring::npos) << standin::ToUtf8(line);
+}
+
 // A close runs in its owner's destructor, and on Windows it cannot throw, so
 // the stand-in's FindClose swallows a planned std::bad_alloc (an exception out
 // of a destructor would end the process): the listing is closed and the
