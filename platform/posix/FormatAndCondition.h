@@ -29,6 +29,10 @@ std::wstring FormatTemplate(const std::wstring& templateText,
 bool FormatsToItself(const std::wstring& templateText);
 bool FormatsToItself(const CompactText& templateText);
 
+// Whether a name in brackets is one costing answers, not a property:
+// "#file" and "!file" (a file's path), "$component" (its folder).
+bool IsCostedReference(const std::wstring& name);
+
 // Evaluates `condition` as MsiEvaluateConditionW does; answers an
 // MSICONDITION value (0 false, 1 true, 2 none, 3 error).
 int EvaluateCondition(const std::wstring& condition, const PropertyLookup& properties);

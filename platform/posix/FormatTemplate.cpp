@@ -424,6 +424,10 @@ std::wstring ListFields(const FieldList& fields, const PropertyLookup* propertie
 
 }  // namespace
 
+bool IsCostedReference(const std::wstring& name) {
+    return !name.empty() && (name[0] == L'#' || name[0] == L'!' || name[0] == L'$');
+}
+
 bool FormatsToItself(const std::wstring& templateText) {
     return !templateText.empty() && NextSpecial(templateText, 0) == templateText.size();
 }

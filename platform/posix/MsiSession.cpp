@@ -13,11 +13,6 @@ void MsiSession::SetPart(ScriptPart part) {
 }
 namespace {
 
-// "#file", "!file", "$component": what costing places, not a property.
-bool IsCostedReference(const std::wstring& name) {
-    return !name.empty() && (name[0] == L'#' || name[0] == L'!' || name[0] == L'$');
-}
-
 bool ReadableWhenDeferred(const std::wstring& name) {
     return name == L"CustomActionData" || name == L"ProductCode" || name == L"UserSID";
 }

@@ -29,10 +29,6 @@ ModelSessions& Sessions() {
     return sessions;
 }
 
-bool IsCostedReference(const std::wstring& name) {
-    return !name.empty() && (name[0] == L'#' || name[0] == L'!' || name[0] == L'$');
-}
-
 // The session's answer for `name` as the formatter and the condition
 // evaluator ask: a property, or a costed reference by its mark. Unset and
 // empty are the same, as in the installer.
@@ -43,8 +39,8 @@ bool Lookup(MSIHANDLE session, const std::wstring& name, std::wstring& value) {
     const auto found = all.sessions.find(session);
     if (found == all.sessions.end())
         return false;
-    const auto& from =
-        IsCostedReference(name) ? found->second.costedReferences : found->second.properties;
+    const auto& from = standin::IsCostedReference(name) ? found->second.costedReferences
+                                                        : found->second.properties;
     const auto entry = from.find(name);
     if (entry == from.end() || entry->second.empty())
         return false;
@@ -76,7 +72,7 @@ ToolSession::~ToolSession() {
 std::wstring GetProperty(MSIHANDLE session, const std::wstring& name) {
     std::wstring value;
     Lookup(session, name, value);
-    return IsCostedReference(name) ? std::wstring() : value;
+    return standin::IsCostedReference(name) ? std::wstring() : value;
 }
 
 bool SetProperty(MSIHANDLE session, const std::wstring& name, const std::wstring& value) {

@@ -31,17 +31,12 @@ struct FormattedPath {
     bool known = false;                    // absolute, and what the installer will see
 };
 
-// "#file", "!file", "$component": what costing places, not a property.
-bool IsCostedReference(const std::wstring& name) {
-    return !name.empty() && (name[0] == L'#' || name[0] == L'!' || name[0] == L'$');
-}
-
 FormattedPath FormatPath(MSIHANDLE session, const std::wstring& raw) {
     FormattedPath path;
     const standin::PropertyLookup lookup = [&](const std::wstring& name, std::wstring& value) {
         // The session answers a costed reference as it formats one.
-        value = IsCostedReference(name) ? package::FormatText(session, L"[" + name + L"]")
-                                        : package::GetProperty(session, name);
+        value = standin::IsCostedReference(name) ? package::FormatText(session, L"[" + name + L"]")
+                                                 : package::GetProperty(session, name);
         path.properties.push_back(name);
         if (value.empty())
             path.unset.push_back(name);

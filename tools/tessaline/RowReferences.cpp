@@ -10,8 +10,7 @@ namespace {
 // property unset.
 void AddPathReferences(const std::wstring& path, std::set<std::wstring>& names) {
     const standin::PropertyLookup record = [&names](const std::wstring& name, std::wstring&) {
-        const bool costed = name[0] == L'#' || name[0] == L'!' || name[0] == L'$';
-        if (!costed)
+        if (!standin::IsCostedReference(name))
             names.insert(name);
         return false;
     };
